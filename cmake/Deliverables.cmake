@@ -3,11 +3,14 @@
 #
 # Adds one deliverable: a shared library named <name> plus the build's suffix
 # ("_x64" for 64-bit), without a "lib" prefix, written to dist/<platform>/.
-# It needs only the C library and libm at run time: the C++ runtime is linked
-# in statically and its symbols are kept out of the dynamic symbol table.
-# Symbols are hidden by default; EXPORT_MAP (a file under cmake/) lists what
-# the library publishes, which also keeps out the instantiations of standard
-# library templates that would otherwise be exported.
+# On Linux it needs only the C library and libm at run time, with no symbol
+# version above glibc 2.17: the C++ runtime is linked in statically, its
+# symbols are kept out of the dynamic symbol table, and the few of its calls
+# that need a newer glibc go through framework/GlibcFloor.cpp. Symbols are
+# hidden by default; EXPORT_MAP (a file under cmake/) lists what the library
+# publishes, which also keeps out the instantiations of standard library
+# templates that would otherwise be exported. On Windows the DLL imports only
+# system DLLs and exports what the sources mark for export.
 # LINK names every object library whose code goes in: objects of an object
 # library reach only the targets that link it directly.
 
@@ -36,14 +39,26 @@ function(qz_add_model_library name)
   target_link_libraries(${target} PRIVATE ${ARG_LINK})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
-    LIBRARY_OUTPUT_DIRECTORY "${QZ_DIST_DIR}")
-  if(NOT QZ_SANITIZE)
-    target_link_options(${target} PRIVATE
-      -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,-z,defs)
+    LIBRARY_OUTPUT_DIRECTORY "${QZ_DIST_DIR}"
+    RUNTIME_OUTPUT_DIRECTORY "${QZ_DIST_DIR}")
+  if(WIN32)
+    # The DLL exports what the sources mark __declspec(dllexport); the
+    # toolchain's -static links the C++ runtime and libgcc in.
+    target_link_options(${target} PRIVATE -Wl,--gc-sections)
+  else()
+    if(NOT QZ_SANITIZE)
+      target_link_options(${target} PRIVATE
+        -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,-z,defs -Wl,--gc-sections)
+      target_link_libraries(${target} PRIVATE qz_glibc_floor)
+    endif()
+    # Calls inside the library go to its own code, even when a library with
+    # the same exported framework names was loaded before it into the global
+    # scope.
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
+    set(map "${CMAKE_SOURCE_DIR}/cmake/${ARG_EXPORT_MAP}")
+    target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
-  set(map "${CMAKE_SOURCE_DIR}/cmake/${ARG_EXPORT_MAP}")
-  target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   set_property(TARGET ${target} PROPERTY QZ_EXPORT_MAP ${ARG_EXPORT_MAP})
   set_property(GLOBAL APPEND PROPERTY QZ_DELIVERABLES ${target})
 endfunction()

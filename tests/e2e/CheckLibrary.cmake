@@ -1,32 +1,95 @@
-# cmake -DLIBRARY=<file> -DEXPECTED_EXPORTS=<file> -P CheckLibrary.cmake
+# cmake -DLIBRARY=<file> -DEXPECTED_EXPORTS=<file> -DOBJDUMP=<objdump of the target>
+#       [-DGLIBC_FLOOR=<version>] -P CheckLibrary.cmake
 #
-# Fails unless the library needs nothing at run time but the C library (with
-# its dynamic loader) and libm, and its dynamic symbol table matches the expectation file:
-#   "= <name>"   a symbol that must be exported (demangled, exact);
-#   "~ <regex>"  a pattern that exported symbols may match.
-# Every exported symbol must be required or match a pattern.
+# Reads the tables of a deliverable (ELF or PE) and fails unless
+#  - a Linux library needs nothing at run time but the C library, libm and
+#    the dynamic loader, and no glibc symbol version above GLIBC_FLOOR (each
+#    symbol above it is named);
+#  - a Windows DLL imports from Windows system DLLs only;
+#  - its exported symbols, demangled, match the expectation file:
+#      "= <name>"   a symbol that must be exported (exact);
+#      "~ <regex>"  a pattern that exported symbols may match.
+#    Every exported symbol must be required or match a pattern.
 cmake_policy(VERSION 3.25)
-foreach(tool readelf nm)
-  find_program(${tool}_PROGRAM ${tool} REQUIRED)
-endforeach()
+find_program(CXXFILT c++filt REQUIRED)
 
-execute_process(COMMAND ${readelf_PROGRAM} -d ${LIBRARY}
-  OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
-foreach(entry ${needed})
-  string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" name "${entry}")
-  if(NOT name MATCHES "^(libc\\.so\\.6|libm\\.so\\.6|ld-linux(-x86-64)?\\.so\\.2)$")
-    message(SEND_ERROR "${LIBRARY} needs ${name} at run time")
+function(run output)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}")
   endif()
-endforeach()
+  set(${output} "${text}" PARENT_SCOPE)
+endfunction()
 
-execute_process(COMMAND ${nm_PROGRAM} -D --defined-only -C ${LIBRARY}
-  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+# The lines of `text` as a list (semicolons kept).
+function(lines_of text output)
+  string(REPLACE ";" "\\;" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${output} "${text}" PARENT_SCOPE)
+endfunction()
+
+run(headers ${OBJDUMP} -p ${LIBRARY})
+lines_of("${headers}" header_lines)
+set(exported)
+
+if(headers MATCHES "file format pei-")
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+  foreach(entry ${imports})
+    string(REGEX REPLACE "DLL Name: (.+)" "\\1" name "${entry}")
+    string(TOLOWER "${name}" name_lower)
+    if(NOT name_lower MATCHES "^(kernel32|msvcrt|ntdll|user32|advapi32)\\.dll$")
+      message(SEND_ERROR "${LIBRARY} imports from ${name}, which is not a Windows system DLL")
+    endif()
+  endforeach()
+
+  # Export names follow the line "[Ordinal/Name Pointer] Table" up to a blank line.
+  set(names "")
+  set(in_table FALSE)
+  foreach(line ${header_lines})
+    if(line MATCHES "\\[Ordinal/Name Pointer\\] Table")
+      set(in_table TRUE)
+    elseif(in_table AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
+      string(APPEND names "${CMAKE_MATCH_1}\n")
+    elseif(in_table)
+      break()
+    endif()
+  endforeach()
+  file(WRITE ${LIBRARY}.exports "${names}")
+  run(demangled ${CXXFILT} INPUT_FILE ${LIBRARY}.exports)
+  file(REMOVE ${LIBRARY}.exports)
+  lines_of("${demangled}" exported)
+  list(REMOVE_ITEM exported "")
+else()
+  string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+  foreach(entry ${needed})
+    string(REGEX REPLACE "NEEDED +(.+)" "\\1" name "${entry}")
+    if(NOT name MATCHES "^(libc\\.so\\.6|libm\\.so\\.6|ld-linux(-x86-64)?\\.so\\.2)$")
+      message(SEND_ERROR "${LIBRARY} needs ${name} at run time")
+    endif()
+  endforeach()
+
+  # Every glibc version the loader will ask for, and the symbols behind it.
+  run(symbols ${OBJDUMP} -T ${LIBRARY})
+  string(REGEX MATCHALL "0x[0-9a-f]+ 0x[0-9a-f]+ [0-9]+ GLIBC_[0-9.]+" versions "${headers}")
+  foreach(entry ${versions})
+    string(REGEX REPLACE ".* GLIBC_([0-9.]+)$" "\\1" version "${entry}")
+    if(version VERSION_GREATER GLIBC_FLOOR)
+      string(REGEX MATCHALL "[( ]GLIBC_${version}\\)? +[^\n]+" users "${symbols}")
+      list(TRANSFORM users REPLACE "^[( ]GLIBC_[0-9.]+\\)? +" "")
+      list(JOIN users ", " users)
+      message(SEND_ERROR "${LIBRARY} needs GLIBC_${version}, above the floor "
+                         "GLIBC_${GLIBC_FLOOR}, for: ${users}")
+    endif()
+  endforeach()
+
+  find_program(NM nm REQUIRED)
+  run(dynamic ${NM} -D --defined-only -C ${LIBRARY})
+  lines_of("${dynamic}" dynamic_lines)
+  foreach(line ${dynamic_lines})
+    if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+      list(APPEND exported "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
 endif()
 
 file(STRINGS ${EXPECTED_EXPORTS} expectations)
@@ -40,26 +103,19 @@ foreach(line ${expectations})
   endif()
 endforeach()
 
-string(REPLACE ";" "\\;" symbols "${symbols}")
-string(REPLACE "\n" ";" lines "${symbols}")
-set(exported)
-foreach(line ${lines})
-  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
-    set(name "${CMAKE_MATCH_1}")
-    list(APPEND exported "${name}")
-    if(name IN_LIST required)
-      continue()
+foreach(name ${exported})
+  if(name IN_LIST required)
+    continue()
+  endif()
+  set(allowed FALSE)
+  foreach(pattern ${patterns})
+    if(name MATCHES "${pattern}")
+      set(allowed TRUE)
+      break()
     endif()
-    set(allowed FALSE)
-    foreach(pattern ${patterns})
-      if(name MATCHES "${pattern}")
-        set(allowed TRUE)
-        break()
-      endif()
-    endforeach()
-    if(NOT allowed)
-      message(SEND_ERROR "${LIBRARY} exports ${name}")
-    endif()
+  endforeach()
+  if(NOT allowed)
+    message(SEND_ERROR "${LIBRARY} exports ${name}")
   endif()
 endforeach()
 foreach(name ${required})
