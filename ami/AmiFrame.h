@@ -162,8 +162,12 @@ template <typename Description>
 long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory) noexcept {
     if (memory == nullptr || waveSize < 0 || (wave == nullptr && waveSize > 0)) return 0;
     auto& instance = *static_cast<AmiModelInstance<Description>*>(memory);
-    // A model that was refused or failed to set up has nothing to fire.
-    if (!instance.ready) return 0;
+    // A model that was refused or failed to set up has nothing to fire; the
+    // call fails as a failing first sample would.
+    if (!instance.ready) {
+        if (clockTimes != nullptr) clockTimes[0] = -1.0;
+        return 0;
+    }
     try {
         instance.clockTimes.resize(static_cast<std::size_t>(waveSize) + 1, 0.0);
         long result = 1;

@@ -44,8 +44,10 @@ TEST_F(FullModelLibrary, UnrunnableLevelsAreRefusedInBothFlows) {
             std::vector<double> wave = QuorvelZenthHost::PrbsWave(8, 10);
             const std::vector<double> input = wave;
             for (int call = 0; call < 2; ++call) {
-                EXPECT_EQ(init.GetWave(wave), 0);
+                double clock[2] = {7, 7};
+                EXPECT_EQ(init.GetWave(wave, clock), 0);
                 EXPECT_EQ(wave, input);
+                EXPECT_EQ(clock[0], -1.0);
             }
             EXPECT_EQ(std::string(init.message), expected) << "the delivered text stays";
             EXPECT_EQ(init.Close(), 1);
