@@ -5,11 +5,12 @@
 // result and, where there is somewhere to put it, a notice.
 #pragma once
 
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "AmiModelInstance.h"
+#include "DebugLog.h"
 #include "LtiShaping.h"
 #include "ModelDescription.h"
 #include "ParamReader.h"
@@ -35,9 +36,25 @@ inline void AppendOnce(std::string& text, const std::string& notice) noexcept {
     if (!repeated) AppendQuietly(text, notice.c_str());
 }
 
+// Appends a notice for every level the model cannot run with: a selection
+// outside its branches would fail every firing. True when there is none.
+template <typename Description>
+bool LevelsRunnable(AmiModelInstance<Description>& instance) {
+    bool runnable = true;
+    for (const auto& parameter : Description::parameters) {
+        const double value = instance.model.*parameter.field;
+        if (!parameter.levels || parameter.levels->Holds(value)) continue;
+        instance.message +=
+            LevelRefusalNotice(Description::modelName, parameter.name, value, *parameter.levels);
+        runnable = false;
+    }
+    return runnable;
+}
+
 // Reads the parameters into the model, logging them, then prepares the
 // model and, in linear mode, shapes the impulse matrix. Returns the result
-// of Setup and Initialize.
+// of Setup and Initialize; 0 for a model that cannot run, which is then
+// neither set up nor fired.
 template <typename Description>
 long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double* matrix, long rows,
              long aggressors, double sampleInterval, double bitTime, const char* parameterString) {
@@ -62,6 +79,19 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
     log << "  \n";
     if (!grid.valid) {
         instance.message += grid.notice;
+        return 0;
+    }
+    if (!LevelsRunnable(instance)) {
+        // A sub-model handed an unrunnable level fails on the first sample,
+        // so the shaping reports that as ever and changes nothing. Where only
+        // the waveform model's rounding leaves the range, the matrix must not
+        // be shaped either: it comes back as it came.
+        if (model.LTI_mode == 1.0) {
+            Description::HandOver(model, instance.samplesPerBit, instance.lti);
+            if (!Description::SubModelCanRun(instance.lti)) {
+                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log);
+            }
+        }
         return 0;
     }
 
@@ -97,12 +127,12 @@ long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sample
     std::unique_ptr<Instance> instance;
     long result = 0;
     try {
-        std::ofstream log(Description::logFileName, std::ios::out | std::ios::trunc);
-        log << "AMI_Init start.\n";
+        DebugLog log(Description::logFileName);
+        log.stream() << "AMI_Init start.\n";
         instance.reset(new Instance());
         try {
-            result = AmiFrameDetail::Prepare(*instance, log, impulseMatrix, rowSize, aggressors,
-                                             sampleInterval, bitTime, parameterString);
+            result = AmiFrameDetail::Prepare(*instance, log.stream(), impulseMatrix, rowSize,
+                                             aggressors, sampleInterval, bitTime, parameterString);
         } catch (...) {
             result = 0;
             AmiFrameDetail::AppendQuietly(instance->message, Description::outOfMemoryNotice);
@@ -132,8 +162,12 @@ template <typename Description>
 long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory) noexcept {
     if (memory == nullptr || waveSize < 0 || (wave == nullptr && waveSize > 0)) return 0;
     auto& instance = *static_cast<AmiModelInstance<Description>*>(memory);
-    // A model that was refused or failed to set up has nothing to fire.
-    if (!instance.ready) return 0;
+    // A model that was refused or failed to set up has nothing to fire; the
+    // call fails as a failing first sample would.
+    if (!instance.ready) {
+        if (clockTimes != nullptr) clockTimes[0] = -1.0;
+        return 0;
+    }
     try {
         instance.clockTimes.resize(static_cast<std::size_t>(waveSize) + 1, 0.0);
         long result = 1;

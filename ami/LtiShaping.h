@@ -34,8 +34,12 @@ void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix,
     const auto rowCount = static_cast<std::size_t>(rows);
     PortElement input(lti.inputPort);
     PortElement output(lti.outputPort);
+    // Columns without rows are all alike and hold nothing to change: the
+    // first stands for them all, so the work and the log stay bounded by the
+    // size of the matrix whatever the aggressor count.
+    const long lastColumn = rows == 0 ? 0 : aggressors;
     bool ok = true;
-    for (long c = 0; ok && c <= aggressors; ++c) {
+    for (long c = 0; ok && c <= lastColumn; ++c) {
         double* column = matrix + static_cast<std::size_t>(c) * rowCount;
         const char* status = "Basic impulse response computation done.\n";
         const char* const failed = "Error while computing basic impulse response. \n";

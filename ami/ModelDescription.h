@@ -4,18 +4,34 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
+#include <sstream>
 #include <string>
+
+#include "ScalarToScalar.h"
 
 namespace QuorvelZenth {
 
+// The levels a parameter selects among: the value is rounded to the nearest
+// integer, halves away from zero, as the model's selection blocks do.
+struct LevelRange {
+    int lowest;
+    int highest;
+
+    constexpr bool Holds(int level) const { return level >= lowest && level <= highest; }
+    bool Holds(double value) const { return Holds(TypeConverterRound::Convert(value)); }
+};
+
 // One AMI parameter: looked up by its dotted path into a double field of
-// the model; logged after its label.
+// the model; logged after its label. A level parameter names the levels the
+// model can run with.
 template <typename Model>
 struct AmiParameter {
     const char* name;
     const char* path;
     double Model::*field;
     const char* logLabel;
+    std::optional<LevelRange> levels;
 };
 
 // f(y) = amplitude x tanh(gain x y): slope 1 at zero, saturating at
@@ -31,6 +47,16 @@ inline std::string FallbackNotice(const char* model, const char* parameter) {
     return std::string("The IBIS-AMI model, ") + model +
            ", is unable to initialize the parameter " + parameter +
            " from the AMI_Init arguments.  The model will use the default setting. ";
+}
+
+// The value is printed as the log prints numbers, six significant digits.
+inline std::string LevelRefusalNotice(const char* model, const char* parameter, double value,
+                                      const LevelRange& levels) {
+    std::ostringstream notice;
+    notice << "The IBIS-AMI model, " << model << ", cannot run with " << parameter << " " << value
+           << ": it must round to a level from " << levels.lowest << " to " << levels.highest
+           << ". ";
+    return notice.str();
 }
 
 inline std::string FailureNotice(const char* model, const char* operation) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "EqualizerTables.h"
 #include "Larkspur.h"
 #include "Larkspur_lti.h"
 #include "ModelDescription.h"
@@ -25,10 +26,15 @@ struct ReceiverDescription {
     static constexpr const char* outOfMemoryNotice =
         "The IBIS-AMI model, Larkspur, ran out of memory. ";
 
+    // One equaliser branch per level; Limit picks bank 0 or 1 with its
+    // output curve.
+    static constexpr LevelRange eqLevels{0, EqualizerLevelCount - 1};
+    static constexpr LevelRange limitLevels{0, 1};
+
     static constexpr AmiParameter<Larkspur> parameters[] = {
-        {"EQ_Level", "Larkspur.EQ_Level", &Larkspur::EQ_Level, " EQ = "},
-        {"Limit", "Larkspur.Limit", &Larkspur::Limit, "  Limit = "},
-        {"LTI_mode", "Larkspur.LTI_mode", &Larkspur::LTI_mode, " LTI mode = "},
+        {"EQ_Level", "Larkspur.EQ_Level", &Larkspur::EQ_Level, " EQ = ", eqLevels},
+        {"Limit", "Larkspur.Limit", &Larkspur::Limit, "  Limit = ", limitLevels},
+        {"LTI_mode", "Larkspur.LTI_mode", &Larkspur::LTI_mode, " LTI mode = ", std::nullopt},
     };
 
     // The sub-model takes integer levels, truncated toward zero.
@@ -38,6 +44,11 @@ struct ReceiverDescription {
         lti.EQ_Level = TruncateToInt32(model.EQ_Level);
         lti.Limit = TruncateToInt32(model.Limit);
         lti.LTI_mode = model.LTI_mode;
+    }
+
+    // Whether the sub-model's selections hold the levels it was handed.
+    static bool SubModelCanRun(const Larkspur_lti& lti) {
+        return eqLevels.Holds(lti.EQ_Level) && limitLevels.Holds(lti.Limit);
     }
 
     static LimiterCurve ShapingCurve(const Larkspur_lti& lti) {

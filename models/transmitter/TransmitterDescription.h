@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
+#include "DeEmphasisTables.h"
 #include "Foxglove.h"
 #include "Foxglove_lin.h"
 #include "ModelDescription.h"
 #include "ShapingCurves.h"
+#include "SwingGains.h"
 
 namespace QuorvelZenth {
 
@@ -24,11 +27,17 @@ struct TransmitterDescription {
     static constexpr const char* outOfMemoryNotice =
         "The IBIS-AMI model, Foxglove, ran out of memory. ";
 
+    // One swing per VOD level, one de-emphasis branch per DE level; the debug
+    // gain takes any value.
+    static constexpr LevelRange vodLevels{0, static_cast<int>(std::size(SwingGain)) - 1};
+    static constexpr LevelRange deLevels{0, DeLevelCount - 1};
+
     static constexpr AmiParameter<Foxglove> parameters[] = {
-        {"VOD_Level", "Foxglove.VOD_Level", &Foxglove::VOD_Level, " VOD = "},
-        {"DE_Level", "Foxglove.DE_Level", &Foxglove::DE_Level, "  DE = "},
-        {"gain_debugonly", "Foxglove.gain_debugonly", &Foxglove::gain_debugonly, "debug gain = "},
-        {"LTI_mode", "Foxglove.LTI_mode", &Foxglove::LTI_mode, " LTI mode = "},
+        {"VOD_Level", "Foxglove.VOD_Level", &Foxglove::VOD_Level, " VOD = ", vodLevels},
+        {"DE_Level", "Foxglove.DE_Level", &Foxglove::DE_Level, "  DE = ", deLevels},
+        {"gain_debugonly", "Foxglove.gain_debugonly", &Foxglove::gain_debugonly,
+         "debug gain = ", std::nullopt},
+        {"LTI_mode", "Foxglove.LTI_mode", &Foxglove::LTI_mode, " LTI mode = ", std::nullopt},
     };
 
     static void HandOver(const Foxglove& model, std::int32_t samplesPerBit, Foxglove_lin& lti) {
@@ -38,6 +47,11 @@ struct TransmitterDescription {
         lti.DE_Level = model.DE_Level;
         lti.gain_debugonly = model.gain_debugonly;
         lti.LTI_mode = model.LTI_mode;
+    }
+
+    // The sub-model rounds the levels it is handed as the waveform model does.
+    static bool SubModelCanRun(const Foxglove_lin& lti) {
+        return vodLevels.Holds(lti.VOD_Level) && deLevels.Holds(lti.DE_Level);
     }
 
     static LimiterCurve ShapingCurve(const Foxglove_lin& lti) {

@@ -1,14 +1,10 @@
 // A full model library of this build (QZ_LIBRARY_PATH, model QZ_MODEL_NAME),
 // loaded by path and driven through its entry points as a simulator does.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -16,92 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "AmiLibrary.h"
-#include "ExampleSignals.h"
-#include "FullModelProfiles.h"
+#include "FullModelFixture.h"
 
 using namespace QuorvelZenthTest;
-using QuorvelZenthHost::AmiLibrary;
 
 namespace {
-
-const ModelProfile profile = ProfileOf(QZ_MODEL_NAME);
-const double dt = 1.953125e-12;
-const double bitTime = 1.25e-10;
-char untouched[] = "untouched";
-
-AmiLibrary& Library() {
-    static AmiLibrary library(QZ_LIBRARY_PATH);
-    return library;
-}
-
-struct Init {
-    long result = -1;
-    void* memory = nullptr;
-    char* message = untouched;
-
-    std::string Message() const { return message; }
-    long Close() { return Library().close(memory); }
-    long GetWave(std::vector<double>& wave, double* clock = nullptr) {
-        double clockTimes[2] = {0, 0};
-        char* parametersOut = nullptr;
-        return Library().getWave(wave.data(), static_cast<long>(wave.size()),
-                                 clock != nullptr ? clock : clockTimes, &parametersOut, memory);
-    }
-};
-
-// Every test runs in a directory of its own: the debug log goes to the
-// working directory, and tests run in parallel.
-class FullModelLibrary : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qz-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        home = previous;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-    }
-    void TearDown() override {
-        if (chdir(home.c_str()) != 0) ADD_FAILURE() << "cannot return to " << home;
-        std::remove((directory + "/" + profile.logFile).c_str());
-        rmdir(directory.c_str());
-    }
-
-    Init Run(std::vector<double>& matrix, long rows, long aggressors, const std::string& parameters,
-             double sampleInterval = dt, double bit = bitTime) {
-        std::vector<char> text(parameters.begin(), parameters.end());
-        text.push_back('\0');
-        Init init;
-        char* parametersOut = nullptr;
-        init.result = Library().init(matrix.empty() ? nullptr : matrix.data(), rows, aggressors,
-                                     sampleInterval, bit, text.data(), &parametersOut, &init.memory,
-                                     &init.message);
-        EXPECT_EQ(parametersOut, nullptr);
-        return init;
-    }
-
-    std::string Log() const {
-        std::ifstream in(profile.logFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string directory, home;
-};
-
-std::vector<double> Channel(long rows, long aggressors) {
-    QuorvelZenthHost::ImpulseMatrix matrix = QuorvelZenthHost::ExampleChannel(
-        dt, static_cast<std::size_t>(rows), static_cast<std::size_t>(aggressors));
-    return matrix.values;
-}
-
-std::string HeadOfLog(const std::string& tail) {
-    return "AMI_Init start.\nparameter parsing complete : BitTime = 1.25e-10  SamplePerBit = 64" +
-           tail;
-}
 
 TEST_F(FullModelLibrary, UnreadableParametersFallBackWithOneNoticeEach) {
     std::string allNotices;
@@ -269,30 +184,6 @@ TEST_F(FullModelLibrary, ZeroColumnsAndEmptyColumnsKeepRatioOne) {
               std::string::npos);
     EXPECT_NE(log.find("peak of conv = 0\n"), std::string::npos);
     EXPECT_EQ(empty.Close(), 1);
-}
-
-TEST_F(FullModelLibrary, FailingLevelFailsTheSubModelAndEveryWaveButNotInit) {
-    std::vector<double> matrix = Channel(64, 1);
-    const std::vector<double> original = matrix;
-    Init init = Run(matrix, 64, 1, profile.ParameterString({profile.failingLevel}));
-    EXPECT_EQ(init.result, 1);
-    const std::string delivered = init.Message();
-    EXPECT_EQ(delivered, "Error occurred in " + profile.subModel + "::Run(). ");
-    EXPECT_EQ(matrix, original) << "failed on the first sample: nothing changed";
-    const std::string log = Log();
-    EXPECT_NE(log.find("Error while computing basic impulse response. \n"), std::string::npos);
-    EXPECT_EQ(log.find("pulse array created."), std::string::npos);
-
-    std::vector<double> wave = QuorvelZenthHost::PrbsWave(8, 10);
-    const std::vector<double> input = wave;
-    for (int call = 0; call < 3; ++call) {
-        double clock[2] = {0, 0};
-        EXPECT_EQ(init.GetWave(wave, clock), 0);
-        EXPECT_EQ(wave, input);
-        EXPECT_EQ(clock[0], -1.0);
-    }
-    EXPECT_EQ(std::string(init.message), delivered) << "the delivered text stays as it was";
-    EXPECT_EQ(init.Close(), 1);
 }
 
 TEST_F(FullModelLibrary, WaveformBlocksFormOneContinuousWaveform) {

@@ -7,6 +7,14 @@
 
 namespace QuorvelZenthTest {
 
+// A level the model cannot run with: the value as given, as the notice
+// prints it, the accepted range, and whether the linear sub-model, handed
+// the value its own way, fails on it too.
+struct LevelRefusal {
+    std::string parameter, value, printed, range;
+    bool subModelFails;
+};
+
 struct ModelProfile {
     std::string name;
     std::string subModel;
@@ -15,8 +23,9 @@ struct ModelProfile {
     std::vector<std::pair<std::string, std::string>> parameters;
     // The log tail for those values with LTI_mode 0.
     std::string logTail;
-    // A level that fails the waveform model's and the sub-model's Run.
-    std::pair<std::string, std::string> failingLevel;
+    // Levels the model refuses, and levels that round into range.
+    std::vector<LevelRefusal> refusals;
+    std::vector<std::pair<std::string, std::string>> acceptedLevels;
     // A setting of the output stage and the limiter curve amplitude x
     // tanh(gain x y) the linear-mode shaping must then apply.
     std::pair<std::string, std::string> stageLevel;
@@ -55,7 +64,15 @@ inline ModelProfile ProfileOf(const std::string& model) {
                 "rx_init_debug_log.txt",
                 {{"EQ_Level", "8"}, {"Limit", "0"}, {"LTI_mode", "1"}},
                 " EQ = 8  Limit = 0 LTI mode = 0  \n",
-                {"EQ_Level", "16"},
+                // The sub-model takes the levels truncated: 15.5 reaches it as 15.
+                {{"EQ_Level", "-1", "-1", "0 to 15", true},
+                 {"EQ_Level", "16", "16", "0 to 15", true},
+                 {"EQ_Level", "15.5", "15.5", "0 to 15", false},
+                 {"EQ_Level", "1e308", "1e+308", "0 to 15", true},
+                 {"Limit", "7", "7", "0 to 1", true},
+                 {"Limit", "1.5", "1.5", "0 to 1", false},
+                 {"Limit", "-0.5", "-0.5", "0 to 1", false}},
+                {{"EQ_Level", "7.6"}, {"EQ_Level", "-0.4"}, {"EQ_Level", "15.4"}, {"Limit", "1.4"}},
                 {"Limit", "1"},
                 0.3,
                 3.3333333333333335,
@@ -69,7 +86,17 @@ inline ModelProfile ProfileOf(const std::string& model) {
             "tx_init_debug_log.txt",
             {{"VOD_Level", "7"}, {"DE_Level", "2"}, {"gain_debugonly", "1"}, {"LTI_mode", "1"}},
             " VOD = 7  DE = 2debug gain = 1 LTI mode = 0  \n",
-            {"DE_Level", "8"},
+            {{"VOD_Level", "8", "8", "0 to 7", true},
+             {"VOD_Level", "-1", "-1", "0 to 7", true},
+             {"VOD_Level", "7.5", "7.5", "0 to 7", true},
+             {"DE_Level", "8", "8", "0 to 7", true},
+             {"DE_Level", "9", "9", "0 to 7", true},
+             {"DE_Level", "-0.5", "-0.5", "0 to 7", true}},
+            {{"VOD_Level", "-0.4"},
+             {"VOD_Level", "7.4"},
+             {"DE_Level", "7.49"},
+             {"gain_debugonly", "-3"},
+             {"gain_debugonly", "0"}},
             {"VOD_Level", "6"},
             0.752,
             1 / 0.752,
