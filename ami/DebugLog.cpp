@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+#include "PortableNumberFormat.h"
+
 namespace QuorvelZenth {
 
 namespace {
@@ -128,6 +130,7 @@ DebugLog::DebugLog(const char* fileName) : name(fileName), out(nullptr) {
     } catch (...) {
     }
     out.rdbuf(buffer.get());  // a null buffer sets badbit: every write is skipped
+    UsePortableNumberFormat(out);
 }
 
 DebugLog::~DebugLog() { Publish(); }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "PortableNumberFormat.h"
 #include "ScalarToScalar.h"
 
 namespace QuorvelZenth {
@@ -53,6 +54,7 @@ inline std::string FallbackNotice(const char* model, const char* parameter) {
 inline std::string LevelRefusalNotice(const char* model, const char* parameter, double value,
                                       const LevelRange& levels) {
     std::ostringstream notice;
+    UsePortableNumberFormat(notice);
     notice << "The IBIS-AMI model, " << model << ", cannot run with " << parameter << " " << value
            << ": it must round to a level from " << levels.lowest << " to " << levels.highest
            << ". ";

@@ -4,6 +4,8 @@
 #include <limits>
 #include <sstream>
 
+#include "PortableNumberFormat.h"
+
 namespace QuorvelZenth {
 
 namespace {
@@ -23,6 +25,7 @@ std::int32_t TruncateToInt32(double value) {
 SampleGrid MakeSampleGrid(const char* model, double sampleInterval, double bitTime) {
     SampleGrid grid;
     std::ostringstream notice;
+    UsePortableNumberFormat(notice);
     notice << "The IBIS-AMI model, " << model << ", cannot run with ";
     if (!PositiveNumber(sampleInterval)) {
         notice << "the sample interval " << sampleInterval
