@@ -40,7 +40,7 @@ protected:
 
 }  // namespace
 
-void UsePortableNumberFormat(std::ios_base& stream) {
+void UsePortableNumberFormat(std::ios& stream) {
     stream.imbue(std::locale(std::locale::classic(), new PortableDoublePut));
 }
 

@@ -12,7 +12,8 @@ namespace QuorvelZenth {
 
 // Gives `stream` the classic locale with portable printing of doubles in the
 // default float format; fixed, scientific and flagged output stay the
-// library's.
-void UsePortableNumberFormat(std::ios_base& stream);
+// library's. (A stream, not an ios_base: only the stream's own imbue renews
+// the formatting facets it keeps at hand.)
+void UsePortableNumberFormat(std::ios& stream);
 
 }  // namespace QuorvelZenth

@@ -1,8 +1,8 @@
 // Parses and lookups with one heap request refused, as when memory runs out.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "CmnSupport.h"
@@ -47,9 +47,10 @@ TEST(ParseUnderRefusal, TheFirstRequestsAndTheirReports) {
 // no tree, at most the reports of that request, nothing left allocated
 // (the sanitizer build checks the last part).
 TEST(ParseUnderRefusal, EveryRequestFailsTheParseCleanly) {
-    const std::string reports =
+    // std::regex: GoogleTest's own matcher knows only a few operators on Windows.
+    const std::regex reports(
         "(ERROR - Memory (re)?allocation failed\\.  This request [0-9]+\\.\n\n"
-        "(PROGRAM BUG - Unable to Allocate Memory: \\.\\\\cmn 1878\n)?)?";
+        "(PROGRAM BUG - Unable to Allocate Memory: \\.\\\\cmn 1878\n)?)?");
     unsigned long ordinal = 1;
     for (;; ++ordinal) {
         testing::internal::CaptureStderr();
@@ -64,7 +65,7 @@ TEST(ParseUnderRefusal, EveryRequestFailsTheParseCleanly) {
         }
         EXPECT_EQ(parsed.status, ParseNoMemory) << ordinal;
         EXPECT_EQ(parsed.tree, nullptr) << ordinal;
-        EXPECT_THAT(written, testing::MatchesRegex(reports)) << ordinal;
+        EXPECT_TRUE(std::regex_match(written, reports)) << ordinal << ": " << written;
     }
     EXPECT_GT(ordinal, 20u);
 }

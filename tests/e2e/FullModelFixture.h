@@ -6,11 +6,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
 #include "FullModelProfiles.h"
+#include "ScratchDirectory.h"
 
 namespace QuorvelZenthTest {
 
@@ -53,19 +52,10 @@ struct Init {
 class FullModelLibrary : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qz-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        home = previous;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
+        Library();  // loaded by its path from the directory the test started in
+        ASSERT_NO_THROW(scratch = std::make_unique<ScratchDirectory>());
     }
-    void TearDown() override {
-        if (chdir(home.c_str()) != 0) ADD_FAILURE() << "cannot return to " << home;
-        std::remove((directory + "/" + profile.logFile).c_str());
-        rmdir(directory.c_str());
-    }
+    void TearDown() override { scratch.reset(); }
 
     Init Run(std::vector<double>& matrix, long rows, long aggressors, const std::string& parameters,
              double sampleInterval = dt, double bit = bitTime) {
@@ -87,7 +77,7 @@ protected:
         return text.str();
     }
 
-    std::string directory, home;
+    std::unique_ptr<ScratchDirectory> scratch;
 };
 
 inline std::vector<double> Channel(long rows, long aggressors) {

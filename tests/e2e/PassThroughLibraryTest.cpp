@@ -2,8 +2,6 @@
 // its exported entry points. QZ_LIBRARY_PATH and QZ_MODEL_NAME come from the
 // build.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,8 +10,10 @@
 #include <vector>
 
 #include "AmiLibrary.h"
+#include "GuardedMemory.h"
 
 using QuorvelZenthHost::AmiLibrary;
+using QuorvelZenthTest::GuardedMemory;
 
 namespace {
 
@@ -39,29 +39,6 @@ struct InitCall {
     long Close() { return Library().close(memory); }
 };
 
-// Column 0 placed right before an inaccessible page: touching anything after
-// it (the aggressor columns) would fault.
-class GuardedColumn {
-public:
-    explicit GuardedColumn(std::size_t rows) {
-        page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes = rows * sizeof(double);
-        span = (bytes + page - 1) / page * page + page;
-        base = static_cast<char*>(
-            mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        EXPECT_NE(base, MAP_FAILED);
-        EXPECT_EQ(mprotect(base + span - page, page, PROT_NONE), 0);
-        column = reinterpret_cast<double*>(base + span - page - bytes);
-    }
-    ~GuardedColumn() { munmap(base, span); }
-    double* column;
-
-private:
-    std::size_t page;
-    std::size_t span;
-    char* base;
-};
-
 TEST(PassThroughLibrary, ReturnsColumnZeroBitForBit) {
     std::mt19937_64 random(20261211);
     std::uniform_real_distribution<double> values(-1e11, 1e11);
@@ -81,13 +58,17 @@ TEST(PassThroughLibrary, ReturnsColumnZeroBitForBit) {
 }
 
 TEST(PassThroughLibrary, AggressorColumnsAreNeitherReadNorWritten) {
+    // Column 0 right before an inaccessible page: touching anything after
+    // it (the aggressor columns) would fault.
     const long rows = 300;
-    GuardedColumn guarded(rows);
-    for (long i = 0; i < rows; ++i) guarded.column[i] = 0.5 * static_cast<double>(i);
+    GuardedMemory guarded(rows);
+    double* column = guarded.data();
+    ASSERT_NE(column, nullptr);
+    for (long i = 0; i < rows; ++i) column[i] = 0.5 * static_cast<double>(i);
     InitCall call;
-    call.Run(guarded.column, rows, 3);
+    call.Run(column, rows, 3);
     EXPECT_EQ(call.result, 1);
-    EXPECT_EQ(guarded.column[rows - 1], 0.5 * (rows - 1));
+    EXPECT_EQ(column[rows - 1], 0.5 * (rows - 1));
     EXPECT_EQ(call.Close(), 1);
 }
 

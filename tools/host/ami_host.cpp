@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
 #include "ModelSession.h"
@@ -98,7 +103,7 @@ Options Parse(int argc, char** argv) {
 
 void Dump(const std::string& path, const std::vector<double>& values) {
     if (path.empty()) return;
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path);
     for (double value : values) std::fprintf(file, "%.17g\n", value);
     std::fclose(file);
@@ -211,6 +216,10 @@ int DriveLink(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    // The same bytes on every target: no carriage return before each newline.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     try {
         const Options options = Parse(argc, argv);
         return options.link ? DriveLink(options) : DriveOne(options);

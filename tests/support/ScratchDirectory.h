@@ -1,0 +1,27 @@
+// A directory of its own for one test, made the working directory while the
+// object lives (the models write their debug logs there, and tests run in
+// parallel), then removed with everything in it. It is created below the
+// working directory the test started in, so absolute paths of the build
+// keep their meaning under Wine, whose drives differ from Linux folders.
+#pragma once
+
+#include <filesystem>
+
+namespace QuorvelZenthTest {
+
+class ScratchDirectory {
+public:
+    // Throws std::filesystem::filesystem_error when it cannot be made.
+    ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory();
+
+    const std::filesystem::path& path() const { return directory; }
+
+private:
+    std::filesystem::path home;
+    std::filesystem::path directory;
+};
+
+}  // namespace QuorvelZenthTest
