@@ -3,8 +3,9 @@
 // limiter curves of its linear-mode shaping.
 #pragma once
 
-#include <cmath>
 #include <string>
+
+#include "PortableMath.h"
 
 namespace QuorvelZenth {
 
@@ -24,7 +25,7 @@ struct LimiterCurve {
     double amplitude;
     double gain;
 
-    double operator()(double y) const { return amplitude * std::tanh(gain * y); }
+    double operator()(double y) const { return amplitude * Tanh(gain * y); }
 };
 
 inline std::string FallbackNotice(const char* model, const char* parameter) {
