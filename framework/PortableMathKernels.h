@@ -245,9 +245,11 @@ QZ_MATH_INLINE V ExpKernel(V x) {
     V h, hError;
     FastTwoSum(L::Splat(1.0), us, h, hError);
     const V t = h + (hError + ul);
-    const V subnormal = (t - 1.0) * 0x1p-1022;
     const typename L::Mask tiny =
         L::And(L::LessEqual(e.kk, L::Splat(-1022.0)), L::Less(us + ul, L::Splat(1.0)));
+    // Scaled only where it is the result: making a subnormal costs the
+    // processor a slow assist.
+    const V subnormal = (t - 1.0) * L::Select(tiny, L::Splat(0x1p-1022), L::Splat(1.0));
 
     const V result = L::Select(tiny, subnormal, normal);
     return L::Select(L::Equal(x, x), result, x + x);
