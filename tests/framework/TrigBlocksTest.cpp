@@ -41,10 +41,14 @@ std::uint64_t Bits(double value) {
 
 TEST(TrigBlocks, GuardsSubstitutesAndResults) {
     const double pi = MathConstants::PI;
+    // Read at run time, so that the expected sine is the C library's, as the
+    // block's is, not the compiler's correctly rounded one: MinGW's x87 sine
+    // is off in the seventh digit this far out.
+    volatile double largeAngle = 3e14;
     const Case cases[] = {
         {"Sin", Make<TrigSin>, 4e14, 0.0, "Sin magnitude |4e+14| exceed 3.753e+14 radians."},
         {"Sin", Make<TrigSin>, -4e14, 0.0, "Sin magnitude |-4e+14| exceed 3.753e+14 radians."},
-        {"Sin", Make<TrigSin>, 3e14, std::sin(3e14), nullptr},
+        {"Sin", Make<TrigSin>, 3e14, std::sin(largeAngle), nullptr},
         {"Sin", Make<TrigSin>, NaN, NaN, nullptr},
         {"Cos", Make<TrigCos>, 4e14, 1.0, "Cos magnitude |4e+14| exceed 3.753e+14 radians."},
         {"Cos", Make<TrigCos>, 0.5, std::cos(0.5), nullptr},
