@@ -1,40 +1,66 @@
 #!/usr/bin/env bash
-# compare_targets.sh REFERENCE_BUILD REFERENCE_SUFFIX BUILD SUFFIX [EMULATOR]
+# compare_targets.sh REFERENCE_BUILD HOST TRANSMITTER RECEIVER [EMULATOR...]
 #
-# Runs the same link (transmitter, example channel, receiver, in both flows,
-# with aggressor columns) with the host and libraries of two builds and
-# checks that every returned impulse sample and waveform sample agrees
-# within 1e-12 of the signal's peak. The C library's tanh and exp may differ
-# in the last bit between targets; nothing else may.
+# Runs a set of fixed links (transmitter, example channel with aggressor
+# columns, receiver; the defaults and a spread of levels) in both flows with
+# the host and libraries of a reference build and with the given ones (run
+# under EMULATOR, if any), and requires the same bits from both: every
+# returned impulse and waveform sample, the debug logs and the host's report
+# of each link.
 set -euo pipefail
-reference_build=$1 reference_suffix=$2 build=$3 suffix=$4 emulator=${5:-}
-root=$(cd "$(dirname "$0")/../.." && pwd)
+reference_build=$1 host=$2 transmitter=$3 receiver=$4
+shift 4
+emulator=("$@")
+
+dist=$(grep -o 'QZ_DIST_DIR:PATH=.*' "$reference_build/CMakeCache.txt" | cut -d= -f2)
+reference_host=("$reference_build/tools/ami_host")
+reference_libraries=("$dist/Foxglove_x64.so" "$dist/Larkspur_x64.so")
+candidate_host=("${emulator[@]}" "$host")
+candidate_libraries=("$transmitter" "$receiver")
+
+# name | transmitter parameters | receiver parameters
+links=(
+  "defaults||"
+  "lowest|(Foxglove (VOD_Level 0) (DE_Level 0))|(Larkspur (EQ_Level 0) (Limit 0))"
+  "middle|(Foxglove (VOD_Level 3) (DE_Level 5) (gain_debugonly 0.8))|(Larkspur (EQ_Level 5) (Limit 1))"
+  "steep|(Foxglove (VOD_Level 5) (DE_Level 4))|(Larkspur (EQ_Level 11) (Limit 1))"
+  "highest|(Foxglove (VOD_Level 7) (DE_Level 7) (gain_debugonly 1.3))|(Larkspur (EQ_Level 15) (Limit 0))"
+  "fractional|(Foxglove (VOD_Level 6.5) (DE_Level 2.5))|(Larkspur (EQ_Level 7.6) (Limit 0.4))"
+  "waveform only|(Foxglove (VOD_Level 4) (DE_Level 6) (LTI_mode 0))|(Larkspur (EQ_Level 13) (LTI_mode 0))"
+)
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
 
-run() {  # run <name> <host...> <dist> <suffix>
-  local name=$1 dist=$3 lib_suffix=$4
-  local -a host=($2)
-  "${host[@]}" --link "$dist/Foxglove$lib_suffix.so" "$dist/Larkspur$lib_suffix.so" \
-    --aggressors 2 --rows 600 --bits 150 --block 1000 \
-    --tx-params "(Foxglove (VOD_Level 5) (DE_Level 4) (LTI_mode 1))" \
-    --rx-params "(Larkspur (EQ_Level 11) (Limit 1) (LTI_mode 1))" \
-    --dump-impulse "$name.impulse" --dump-wave "$name.wave" > "$name.log"
+# run <directory> <reference|candidate> <transmitter parameters> <receiver parameters>
+run() {
+  local -n command=$2_host libraries=$2_libraries
+  mkdir -p "$1"
+  (cd "$1" &&
+    "${command[@]}" --link "${libraries[@]}" --aggressors 2 --rows 600 --bits 150 --block 1000 \
+      --tx-params "$3" --rx-params "$4" --dump-impulse impulse.txt --dump-wave wave.txt |
+    grep -v '^link: ' >report.txt)
 }
 
-dist_of() { grep -o 'QZ_DIST_DIR:PATH=.*' "$1/CMakeCache.txt" | cut -d= -f2; }
-run reference "$reference_build/tools/ami_host" "$(dist_of "$reference_build")" "$reference_suffix"
-run candidate "$emulator $build/tools/ami_host" "$(dist_of "$build")" "$suffix"
-
 status=0
-for dump in impulse wave; do
-  paste "reference.$dump" "candidate.$dump" | awk -v name="$dump" '
-    { a[NR] = $1; b[NR] = $2; m = $1 < 0 ? -$1 : $1; if (m > peak) peak = m }
-    END {
-      for (i = 1; i <= NR; i++) { d = a[i] - b[i]; if (d < 0) d = -d; if (d > worst) worst = d }
-      printf "%s: %d samples, peak %g, largest difference %g\n", name, NR, peak, worst
-      if (NR == 0 || worst > 1e-12 * peak) exit 1
-    }' || status=1
+for link in "${links[@]}"; do
+  IFS='|' read -r name tx_params rx_params <<<"$link"
+  run "$work/reference/$name" reference "$tx_params" "$rx_params"
+  run "$work/candidate/$name" candidate "$tx_params" "$rx_params"
+  verdict=identical
+  for file in impulse.txt wave.txt tx_init_debug_log.txt rx_init_debug_log.txt report.txt; do
+    reference="$work/reference/$name/$file" candidate="$work/candidate/$name/$file"
+    if [ ! -s "$reference" ]; then
+      echo "$name: the reference wrote no $file"
+      verdict=incomplete
+    elif ! cmp -s "$reference" "$candidate"; then
+      echo "$name: $file differs (< reference, > this target):"
+      diff "$reference" "$candidate" | head -n 8 || true
+      verdict=different
+    fi
+  done
+  samples=$(cat "$work/reference/$name"/{impulse,wave}.txt | wc -l)
+  echo "$name: $samples samples, both logs and the report: $verdict"
+  [ $verdict = identical ] || status=1
 done
 exit $status

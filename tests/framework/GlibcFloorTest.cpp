@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <string>
 
+#if DLFO_STRUCT_HAS_EH_DBASE
+extern "C" char _GLOBAL_OFFSET_TABLE_[];
+#endif
+
 namespace {
 
 using FindObject = int (*)(void*, dl_find_object*);
@@ -44,12 +48,16 @@ TEST(GlibcFloor, FindsTheExceptionDataGlibcFinds) {
         ASSERT_EQ(glibc(c.address, &theirs), 0) << c.what;
         EXPECT_NE(ours.dlfo_eh_frame, nullptr) << c.what;
         EXPECT_EQ(ours.dlfo_eh_frame, theirs.dlfo_eh_frame) << c.what;
-#if DLFO_STRUCT_HAS_EH_DBASE
-        EXPECT_EQ(ours.dlfo_eh_dbase, theirs.dlfo_eh_dbase) << c.what;
-#endif
         EXPECT_LE(ours.dlfo_map_start, c.address) << c.what;
         EXPECT_GT(ours.dlfo_map_end, c.address) << c.what;
     }
+#if DLFO_STRUCT_HAS_EH_DBASE
+    // Data-relative addresses count from the global offset table. (glibc
+    // 2.36 itself answers with the place of its dynamic entry instead.)
+    dl_find_object program{};
+    ASSERT_EQ(_dl_find_object(reinterpret_cast<void*>(&ThrowFromDepth), &program), 0);
+    EXPECT_EQ(program.dlfo_eh_dbase, static_cast<void*>(_GLOBAL_OFFSET_TABLE_));
+#endif
     dl_find_object none{};
     EXPECT_EQ(_dl_find_object(reinterpret_cast<void*>(16), &none), -1);
 }
