@@ -1,8 +1,10 @@
 # Front of the CMake builds. `make run` and `make test` are the whole set-up
 # on a fresh Debian 12 machine (as root: missing packages are installed).
 #
-#   build/x64   64-bit deliverables (dist/linux-x64) and their tests
-#   build/x86   32-bit deliverables (dist/linux-x86), tests under qemu-i386
+#   build/x64   64-bit Linux deliverables (dist/linux-x64) and their tests
+#   build/x86   32-bit Linux deliverables (dist/linux-x86), tests under qemu-i386
+#   build/win64 64-bit Windows deliverables (dist/windows-x64), tests under Wine
+#   build/win32 32-bit Windows deliverables (dist/windows-x86), tables checked only
 #   build/asan  64-bit build under AddressSanitizer + UBSan, tests only
 #   build/bench 64-bit optimised benchmarks (make bench)
 #   build/fuzz  fuzz targets (clang, libFuzzer); their bounded runs are tests
@@ -10,8 +12,27 @@
 BUILD    := build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ g++-multilib qemu-user binutils googletest libgtest-dev \
-            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev
-CONFIGURE = cmake -S . -B $(BUILD)/$(1) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(2).cmake $(3) >/dev/null
+            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev \
+            mingw-w64 wine64
+
+# The builds of `make test`, each with its toolchain file and options; the
+# 32-bit Linux and 64-bit Windows builds compare their outputs with the
+# 64-bit Linux build's. `make run` needs the first four.
+BUILDS          := x64 x86 win64 win32 asan
+RUN_BUILDS      := x64 x86 win64 win32
+toolchain_x64   := linux-x64
+toolchain_x86   := linux-x86
+toolchain_win64 := windows-x64
+toolchain_win32 := windows-x86
+toolchain_asan  := linux-x64
+options_x86     := -DQZ_REFERENCE_BUILD=$(CURDIR)/$(BUILD)/x64
+options_win64   := -DQZ_REFERENCE_BUILD=$(CURDIR)/$(BUILD)/x64
+options_asan    := -DQZ_SANITIZE=ON
+# What `make run` needs of a build besides its deliverables.
+run_targets_x64   := ami_host
+run_targets_x86   := ami_host
+run_targets_win64 := ami_host wine_prefix
+
 # Quiet build of $(1) (targets $(2)); the log is shown when it fails.
 BUILD_QUIETLY = @echo "building $(BUILD)/$(1)" && cmake --build $(BUILD)/$(1) -j $(JOBS) $(2) \
   >$(BUILD)/$(1).log 2>&1 || { cat $(BUILD)/$(1).log; exit 1; }
@@ -32,16 +53,22 @@ deps:
 	    || { echo "could not install:" $$missing; exit 1; }; \
 	fi
 
-configure: deps
+# configure-<build>, build-<build>, run-<build>: one build each (pattern
+# rules, so not phony: no such files exist, and they always run).
+configure-%: deps
 	@mkdir -p $(BUILD)
-	@$(call CONFIGURE,x64,linux-x64,)
-	@$(call CONFIGURE,x86,linux-x86,-DQZ_REFERENCE_BUILD=$(CURDIR)/$(BUILD)/x64)
-	@$(call CONFIGURE,asan,linux-x64,-DQZ_SANITIZE=ON)
+	@cmake -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(toolchain_$*).cmake \
+	  $(options_$*) >/dev/null
 
-build: configure
-	$(call BUILD_QUIETLY,x64,)
-	$(call BUILD_QUIETLY,x86,)
-	$(call BUILD_QUIETLY,asan,)
+build-%: configure-%
+	$(call BUILD_QUIETLY,$*,)
+
+run-%: configure-%
+	$(call BUILD_QUIETLY,$*,--target deliverables $(run_targets_$*))
+
+configure: $(addprefix configure-,$(BUILDS))
+
+build: $(addprefix build-,$(BUILDS))
 
 # No toolchain file: the fuzz targets need clang, not the toolchains' gcc.
 fuzz: deps
@@ -50,18 +77,14 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	$(call BUILD_QUIETLY,fuzz,--target fuzzers)
 
-# Every deliverable of dist/ driven by our host on the built-in example channel.
-run: deps
-	@mkdir -p $(BUILD)
-	@$(call CONFIGURE,x64,linux-x64,)
-	@$(call CONFIGURE,x86,linux-x86,)
-	$(call BUILD_QUIETLY,x64,--target deliverables ami_host)
-	$(call BUILD_QUIETLY,x86,--target deliverables ami_host)
+# Every deliverable of dist/ built, and driven by our host on the built-in
+# example channel where this machine can run it.
+run: $(addprefix run-,$(RUN_BUILDS))
 	@tools/run_examples.sh $(BUILD)
 
 # One CTest run over the tests of every build, ending with CTest's summary.
 test: build fuzz
-	@printf 'subdirs("x64")\nsubdirs("x86")\nsubdirs("asan")\nsubdirs("fuzz")\n' > $(BUILD)/CTestTestfile.cmake
+	@printf 'subdirs("%s")\n' $(BUILDS) fuzz > $(BUILD)/CTestTestfile.cmake
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives the deliverables in dist/ with our host on the built-in example
-# channel: 64-bit libraries natively, 32-bit ones under qemu-i386. The
-# pass-through models run on their own; each width's transmitter and
-# receiver run as a link in both flows.
+# channel: 64-bit Linux libraries natively, 32-bit ones under qemu-i386,
+# 64-bit Windows ones under Wine. (This machine runs no 32-bit Windows
+# programs: dist/windows-x86 is built, not driven.) The pass-through models
+# run on their own; each target's transmitter and receiver run as a link in
+# both flows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -11,29 +13,30 @@ mkdir -p "$build/run"
 cd "$build/run"
 
 host() {
-  local width=$1
+  local target=$1
   shift
-  if [ "$width" = x86 ]; then
-    qemu-i386 "$build/x86/tools/ami_host" "$@"
-  else
-    "$build/x64/tools/ami_host" "$@"
-  fi
+  case $target in
+    x64) "$build/x64/tools/ami_host" "$@" ;;
+    x86) qemu-i386 "$build/x86/tools/ami_host" "$@" ;;
+    win64) "$build/win64/run-under-wine" "$build/win64/tools/ami_host.exe" "$@" ;;
+  esac
 }
 
-for pair in "x64 linux-x64 _x64" "x86 linux-x86 "; do
-  read -r width platform suffix <<<"$pair"
+for target in "x64 linux-x64 _x64.so" "x86 linux-x86 .so" "win64 windows-x64 _x64.dll"; do
+  read -r build_name platform ending <<<"$target"
   dist="$root/dist/$platform"
-  for library in "$dist"/Zenth_*.so; do
+  for library in "$dist"/Zenth_*; do
     [ -e "$library" ] || continue
-    echo "== $(basename "$library") ($width)"
-    host "$width" "$library" | sed 's/^/   /'
+    echo "== $(basename "$library") ($platform)"
+    host "$build_name" "$library" | sed 's/^/   /'
   done
-  tx="$dist/Foxglove$suffix.so"
-  rx="$dist/Larkspur$suffix.so"
+  tx="$dist/Foxglove$ending"
+  rx="$dist/Larkspur$ending"
   if [ -e "$tx" ] && [ -e "$rx" ]; then
-    echo "== link $(basename "$tx") -> channel -> $(basename "$rx") ($width)"
-    host "$width" --link "$tx" "$rx" --bits 300 \
+    echo "== link $(basename "$tx") -> channel -> $(basename "$rx") ($platform)"
+    host "$build_name" --link "$tx" "$rx" --bits 300 \
       --tx-params "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))" \
       --rx-params "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))" | sed 's/^/   /'
   fi
 done
+echo "== $(cd "$root/dist/windows-x86" 2>/dev/null && echo *.dll) (windows-x86): built, not run here"
