@@ -13,7 +13,7 @@
 #include <link.h>
 #include <pthread.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <limits>
 
 #if defined(__x86_64__)

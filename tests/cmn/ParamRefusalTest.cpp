@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "CmnSupport.h"
@@ -14,6 +13,26 @@ namespace {
 const char* const sample =
     "(Larkspur (Model_Specific (EQ_Level 3 4.5 \"a b\")) (Limit 1) (x 1 (nested 2)))";
 const char* const samplePath = "Larkspur.Model_Specific.EQ_Level";
+
+// What one refused request may report: nothing, or the allocation report,
+// which a failed duplication follows with a line of its own.
+bool IsRefusalReport(const std::string& text) {
+    if (text.empty()) return true;
+    std::size_t at = 0;
+    const auto take = [&](const std::string& piece) {
+        if (text.compare(at, piece.size(), piece) != 0) return false;
+        at += piece.size();
+        return true;
+    };
+    if (!take("ERROR - Memory ")) return false;
+    take("re");
+    if (!take("allocation failed.  This request ")) return false;
+    const std::size_t number = at;
+    at = text.find_first_not_of("0123456789", number);
+    if (at == number || at == std::string::npos || !take(".\n\n")) return false;
+    return at == text.size() ||
+           (take("PROGRAM BUG - Unable to Allocate Memory: .\\cmn 1878\n") && at == text.size());
+}
 
 std::string AllocationLine(std::size_t size) {
     return "ERROR - Memory allocation failed.  This request " + std::to_string(size) + ".\n\n";
@@ -47,10 +66,6 @@ TEST(ParseUnderRefusal, TheFirstRequestsAndTheirReports) {
 // no tree, at most the reports of that request, nothing left allocated
 // (the sanitizer build checks the last part).
 TEST(ParseUnderRefusal, EveryRequestFailsTheParseCleanly) {
-    // std::regex: GoogleTest's own matcher knows only a few operators on Windows.
-    const std::regex reports(
-        "(ERROR - Memory (re)?allocation failed\\.  This request [0-9]+\\.\n\n"
-        "(PROGRAM BUG - Unable to Allocate Memory: \\.\\\\cmn 1878\n)?)?");
     unsigned long ordinal = 1;
     for (;; ++ordinal) {
         testing::internal::CaptureStderr();
@@ -65,7 +80,7 @@ TEST(ParseUnderRefusal, EveryRequestFailsTheParseCleanly) {
         }
         EXPECT_EQ(parsed.status, ParseNoMemory) << ordinal;
         EXPECT_EQ(parsed.tree, nullptr) << ordinal;
-        EXPECT_TRUE(std::regex_match(written, reports)) << ordinal << ": " << written;
+        EXPECT_TRUE(IsRefusalReport(written)) << ordinal << ": " << written;
     }
     EXPECT_GT(ordinal, 20u);
 }
