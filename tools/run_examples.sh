@@ -2,7 +2,8 @@
 # Drives the deliverables in dist/ with our host on the built-in example
 # channel: 64-bit libraries natively, 32-bit ones under qemu-i386. The
 # pass-through models run on their own; each width's transmitter and
-# receiver run as a link in both flows.
+# receiver run as a link in both flows; then both full models run from the
+# model kit in dist/kit as a simulator finds them there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -37,3 +38,13 @@ for pair in "x64 linux-x64 _x64" "x86 linux-x86 "; do
       --rx-params "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))" | sed 's/^/   /'
   fi
 done
+
+kit="$root/dist/kit/quorvel_zenth.ibs"
+if [ -e "$kit" ]; then
+  for width in x64 x86; do
+    for model in Foxglove Larkspur; do
+      echo "== $model from dist/kit/$(basename "$kit") ($width)"
+      host "$width" --ibs "$kit" --model "$model" --bits 300 | sed 's/^/   /'
+    done
+  done
+fi

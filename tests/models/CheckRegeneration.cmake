@@ -1,5 +1,6 @@
-# Runs the table generator into WORK_DIR and fails unless it reproduces each
-# committed table (TABLES, comma-separated) byte for byte.
+# Runs a generator (GENERATOR, under EMULATOR) into WORK_DIR and fails
+# unless it reproduces each committed file (TABLES, comma-separated) byte for
+# byte; REGENERATE_TARGET is the build target that rewrites them.
 cmake_policy(VERSION 3.25)
 string(REPLACE "," ";" tables "${TABLES}")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -19,6 +20,6 @@ foreach(table ${tables})
                   RESULT_VARIABLE different)
   if(different)
     message(FATAL_ERROR "${table} is not what the generator writes (${WORK_DIR}/${name}); "
-                        "regenerate it with the target regenerate_response_tables")
+                        "regenerate it with the target ${REGENERATE_TARGET}")
   endif()
 endforeach()
