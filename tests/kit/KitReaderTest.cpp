@@ -58,6 +58,16 @@ TEST(KitReader, EveryExecutableLineOfThisPlatformNamesAFileOfTheKit) {
     EXPECT_EQ(found, 3u);
 }
 
+TEST(KitReader, ALibraryBesideAnIbsFileInTheWorkingDirectoryIsNamedWithItsFolder) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(kit);
+    const std::string library = KitModel::Find("quorvel_zenth.ibs", "Larkspur").libraryPath();
+    fs::current_path(previous);
+    // A bare name would make the loader search its library path instead.
+    EXPECT_TRUE(fs::path(library).has_parent_path()) << library;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(kit) / library)) << library;
+}
+
 TEST(KitReader, FullModelsNameEveryPlatformAndWidth) {
     const IbisFile ibis = IbisFile::Read(kitIbs);
     for (const char* name : {"Larkspur", "Foxglove"}) {

@@ -8,9 +8,14 @@ namespace QuorvelZenthHost {
 
 namespace {
 
-// A file an Executable line names, in the .ibs file's folder.
+// A file an Executable line names, in the .ibs file's folder, with the
+// platform's own separators (Windows' loader wants backslashes). A bare
+// file name would send the loader searching its library path: a file of
+// the working directory is named as "./name".
 std::string Beside(const std::string& ibsPath, const std::string& name) {
-    return (std::filesystem::path(ibsPath).parent_path() / name).string();
+    std::filesystem::path folder = std::filesystem::path(ibsPath).parent_path();
+    if (folder.empty()) folder = ".";
+    return (folder / name).make_preferred().string();
 }
 
 }  // namespace
