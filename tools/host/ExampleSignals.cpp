@@ -6,14 +6,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "PortableMathKernels.h"
+
 namespace QuorvelZenthHost {
 
 namespace {
 
+// The models' own exp, so the example channel has the same bits on every
+// target and the targets' outputs can be compared exactly.
 double ThroughResponse(double t) {
     const double tau = 25e-12;
     const double dcGain = 0.7;
-    return dcGain * t / (tau * tau) * std::exp(-t / tau);
+    return dcGain * t / (tau * tau) * QuorvelZenth::MathKernels::ExpKernel(-t / tau);
 }
 
 }  // namespace
