@@ -1,0 +1,31 @@
+#include <filesystem>
+
+#include "Commands.h"
+#include "ModelNotices.h"
+
+namespace QuorvelZenthLink {
+
+std::string AbsolutePath(const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
+}
+
+ChannelOptions ChannelFor(const CommandOptions& options) {
+    ChannelOptions channel = options.channel;
+    channel.file = AbsolutePath(channel.file);
+    channel.sampleInterval = options.link.sampleInterval;
+    channel.bitTime = options.link.bitTime;
+    return channel;
+}
+
+std::string DescribeInit(const std::string& parameters, long result, const std::string& message) {
+    const InitNotices notices = SplitNotices(message);
+    std::string text = parameters + ", AMI_Init " + std::to_string(result);
+    if (!notices.defaulted.empty()) {
+        text += "; defaults for";
+        for (const std::string& name : notices.defaulted) text += " " + name;
+    }
+    if (!notices.other.empty()) text += "\n    notice: " + notices.other;
+    return text;
+}
+
+}  // namespace QuorvelZenthLink

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ChannelSource.h"
+#include "LinkAnalysis.h"
+#include "ModelSource.h"
+
+namespace QuorvelZenthLink {
+
+// Everything the command line can set; each command reads what it needs.
+struct CommandOptions {
+    ModelOptions model;                  // run
+    ModelOptions transmitter, receiver;  // link, sweep
+    ChannelOptions channel;
+    LinkSettings link;
+    std::string out;
+    std::vector<std::string> grid;
+    unsigned jobs = 0;  // 0: one per core
+    std::string workers = "threads";
+    std::string dumpImpulse, dumpWave;
+};
+
+// Each returns the exit status and throws InputError for bad input and
+// std::runtime_error when a model or a tool fails.
+int RunCommand(const CommandOptions& options);
+int LinkCommand(const CommandOptions& options);
+int SweepCommand(const CommandOptions& options);
+
+// Shared by the commands.
+std::string AbsolutePath(const std::string& path);
+ChannelOptions ChannelFor(const CommandOptions& options);
+// "(NAME ...), AMI_Init 1; took defaults for A, B" and any other notice.
+std::string DescribeInit(const std::string& parameters, long result, const std::string& message);
+
+}  // namespace QuorvelZenthLink
