@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ModelNotices.h"
 #include "Prbs.h"
 #include "Progress.h"
 #include "PulseResponse.h"
@@ -29,9 +30,11 @@ void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& re
         session.Init(matrix, settings.sampleInterval, settings.bitTime, record.parameters);
     record.message = session.message();
     if (record.result != 1) {
+        // The notices of parameters at their defaults would bury the reason.
+        const std::string reason = SplitNotices(record.message).other;
         throw std::runtime_error(
             "the " + model.role() + " " + model.name() + " (" + model.identity().path +
-            ") failed AMI_Init: " + (record.message.empty() ? "(no message)" : record.message));
+            ") failed AMI_Init: " + (reason.empty() ? "(no message)" : reason));
     }
 }
 

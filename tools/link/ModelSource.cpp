@@ -27,13 +27,13 @@ bool IsPlainToken(const std::string& text) {
     return !text.empty() && text.find_first_of(" \t\r\n()\"") == std::string::npos;
 }
 
-std::string Joined(const std::vector<std::string>& names) {
+}  // namespace
+
+std::string JoinedNames(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
     return text;
 }
-
-}  // namespace
 
 std::pair<std::string, std::string> SplitSetting(const std::string& text,
                                                  const std::string& option) {
@@ -93,7 +93,7 @@ void ModelSource::CheckParameter(const std::string& parameter) const {
         return;
     }
     throw InputError("unknown parameter '" + parameter + "' of the " + roleName + " " + modelName +
-                     " (it reads " + Joined(readParameters) + ")");
+                     " (it reads " + JoinedNames(readParameters) + ")");
 }
 
 std::string ModelSource::ParameterString(const ParameterValues& overrides) const {

@@ -65,4 +65,7 @@ private:
 std::pair<std::string, std::string> SplitSetting(const std::string& text,
                                                  const std::string& option);
 
+// "A, B, C".
+std::string JoinedNames(const std::vector<std::string>& names);
+
 }  // namespace QuorvelZenthLink

@@ -10,8 +10,12 @@ StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPer
                                double sampleInterval, double ber, std::size_t bins)
     : pulseResponse(std::move(pulse)), phases(samplesPerBit), dt(sampleInterval), target(ber) {
     if (pulseResponse.empty() || phases == 0 || bins == 0) return;
-    peakIndex = static_cast<std::size_t>(
-        std::max_element(pulseResponse.begin(), pulseResponse.end()) - pulseResponse.begin());
+    // Cursor 0 is the peak; on a flat top, its middle.
+    const auto top = std::max_element(pulseResponse.begin(), pulseResponse.end());
+    const double level = *top - 1e-12 * std::fabs(*top);
+    auto topEnd = top;
+    while (topEnd + 1 != pulseResponse.end() && *(topEnd + 1) >= level) ++topEnd;
+    peakIndex = static_cast<std::size_t>((top - pulseResponse.begin()) + (topEnd - top + 1) / 2);
 
     double swing = 0;
     for (std::size_t q = 0; q < phases; ++q) {
@@ -20,7 +24,8 @@ StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPer
             sum += std::fabs(pulseResponse[static_cast<std::size_t>(i)]);
         swing = std::max(swing, sum);
     }
-    if (swing > 0) step = swing / static_cast<double>(bins);
+    if (!(swing > 0)) return;
+    step = swing / static_cast<double>(bins);
     for (std::size_t q = 0; q < phases; ++q) {
         long reach = 0;
         for (long i : CursorIndices(q)) {
@@ -127,7 +132,10 @@ double StatisticalEye::Ber(const PhaseTails& phase, long t) const {
     return 0.5 * (oneLow + zeroHigh);
 }
 
-double StatisticalEye::ErrorRatio(std::size_t q, long t) const { return Ber(tails[q], t); }
+double StatisticalEye::ErrorRatio(std::size_t q, long t) const {
+    // Without a signal every decision is a coin toss.
+    return tails.empty() ? 0.5 : Ber(tails[q], t);
+}
 
 std::vector<double> StatisticalEye::Cursors(long& first) const {
     const std::vector<long> indices = CursorIndices(bestPhase);

@@ -16,7 +16,8 @@ struct EyeOpening {
 
 // The statistical eye of a link from its pulse response. With bits of +-0.5
 // the signal at phase j is y = a0 c0 + sum over k != 0 of ak ck, with the
-// cursors ck = pulse[peak + j + k samplesPerBit] and independent equally
+// cursors ck = pulse[peak + j + k samplesPerBit] (peak: the pulse's largest
+// value, the middle of a flat top) and independent equally
 // likely ak. The distribution of the intersymbol part is built exactly on a
 // voltage grid (one convolution per cursor); the error ratio of a decision
 // threshold v is BER(v) = (P(y < v | a0 = +0.5) + P(y > v | a0 = -0.5)) / 2.

@@ -69,9 +69,7 @@ bool Reads(const ModelSource& model, const std::string& name) {
 std::string Describe(const ModelSource& model) {
     std::string text = "the " + model.role() + " " + model.name();
     if (model.parameters().empty()) return text + " does not say what it reads";
-    text += " reads";
-    for (const std::string& name : model.parameters()) text += " " + name;
-    return text;
+    return text + " reads " + JoinedNames(model.parameters());
 }
 
 Side SideOf(const std::string& spec, std::string& name, const ModelSource& transmitter,
