@@ -2,7 +2,8 @@
 # Drives the deliverables in dist/ with our host on the built-in example
 # channel: 64-bit libraries natively, 32-bit ones under qemu-i386. The
 # pass-through models run on their own; each width's transmitter and
-# receiver run as a link in both flows.
+# receiver run as a link in both flows. Last, zenth-link draws the 64-bit
+# link's pictures.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -37,3 +38,9 @@ for pair in "x64 linux-x64 _x64" "x86 linux-x86 "; do
       --rx-params "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))" | sed 's/^/   /'
   fi
 done
+
+link="$build/run/link"
+echo "== zenth-link: Foxglove_x64 -> example channel -> Larkspur_x64, both flows"
+"$root/dist/bin/zenth-link" link --tx "$root/dist/linux-x64/Foxglove_x64.so" \
+  --rx "$root/dist/linux-x64/Larkspur_x64.so" --out "$link" | sed 's/^/   /'
+echo "pictures of the link: $link/pulse.png, $link/eye.png, $link/bathtub.png"

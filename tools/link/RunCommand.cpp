@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "ModelSession.h"
 #include "Prbs.h"
+#include "Progress.h"
 #include "StreamingConvolver.h"
 
 namespace QuorvelZenthLink {
@@ -47,6 +48,23 @@ std::vector<double> ReceivedPrbs(const CommandOptions& options, const ImpulseMat
     return wave;
 }
 
+// AMI_GetWave block by block, with progress; 1 when every call returned 1.
+long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double>& wave,
+                     std::size_t block) {
+    Progress progress("AMI_GetWave", wave.size());
+    long result = 1;
+    std::vector<double> part;
+    for (std::size_t first = 0; first < wave.size(); first += block) {
+        part.assign(
+            wave.begin() + static_cast<std::ptrdiff_t>(first),
+            wave.begin() + static_cast<std::ptrdiff_t>(std::min(first + block, wave.size())));
+        if (session.GetWave(part, part.size()) != 1) result = 0;
+        std::copy(part.begin(), part.end(), wave.begin() + static_cast<std::ptrdiff_t>(first));
+        progress.Update(first + part.size());
+    }
+    return result;
+}
+
 }  // namespace
 
 int RunCommand(const CommandOptions& options) {
@@ -72,7 +90,7 @@ int RunCommand(const CommandOptions& options) {
         std::printf("AMI_GetWave: not exported\n");
     } else {
         std::vector<double> samples = ReceivedPrbs(options, channel.matrix);
-        wave = session.GetWave(samples, options.link.block);
+        wave = GetWaveInBlocks(session, samples, options.link.block);
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
         std::printf(
             "AMI_GetWave: result %ld over %zu samples (PRBS-%d) in blocks of %zu; "
