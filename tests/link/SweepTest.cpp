@@ -94,4 +94,17 @@ TEST(Sweep, AModelFailingAtOnePointStopsTheSweepWithItsMessage) {
     EXPECT_FALSE(std::ifstream(folder.File("out/summary.json")).good());
 }
 
+// A library that crashes takes a worker process with it, not the tool.
+TEST(Sweep, AWorkerProcessThatDiesEndsTheSweepWithItsSignal) {
+    ScratchFolder folder;
+    const ToolRun run =
+        RunZenthLink("sweep --tx " + knob + " --rx " + knob + " --channel " + TwoImpulses(folder) +
+                         " --sample-interval 1e-12 --bit-time 4e-12"
+                         " --grid rx.Crash=0,1 --jobs 1 --out out",
+                     folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zenth-link: a worker process died of signal 6 (Aborted)\n");
+    EXPECT_FALSE(std::ifstream(folder.File("out/summary.json")).good());
+}
+
 }  // namespace

@@ -173,6 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "VOD_Level, DE_Level, gain_debugonly, LTI_mode; the receiver Larkspur reads "
                  "EQ_Level, Limit, LTI_mode; a parameter of a model that does not say takes tx. "
                  "or rx.)"},
+        BadInput{"SweepParameterOfBothModels", "", "",
+                 "sweep" + bothModels + " --grid LTI_mode=0,1",
+                 "--grid 'LTI_mode=0,1': both models read LTI_mode; write tx.LTI_mode or "
+                 "rx.LTI_mode"},
+        BadInput{"SweepRangeBackwards", "", "", "sweep" + bothModels + " --grid EQ_Level=5:1",
+                 "--grid 'EQ_Level=5:1': '5:1' is not a range FIRST:LAST[:STEP] with FIRST <= "
+                 "LAST and STEP > 0"},
         BadInput{"ModelRefusesTheSampleGrid", "", "",
                  "link" + bothModels + " --sample-interval 1e-15 --rows 64",
                  "the transmitter Foxglove (" + std::filesystem::canonical(transmitter).string() +

@@ -18,7 +18,10 @@ struct CommandOptions {
     std::string out;
     std::vector<std::string> grid;
     unsigned jobs = 0;  // 0: one per core
-    std::string workers = "threads";
+    // Worker processes: each writes the models' debug logs into a folder of
+    // its own, and a model that crashes one ends the sweep with a message
+    // instead of ending the tool; as fast as threads (make bench).
+    std::string workers = "processes";
     std::string dumpImpulse, dumpWave;
 };
 

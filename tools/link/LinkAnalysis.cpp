@@ -70,7 +70,7 @@ void LinkAnalysis::RunTimeDomain() {
     StreamingConvolver through(channel.matrix.column(0), channel.matrix.rows,
                                settings.sampleInterval, settings.block);
     const std::size_t total = settings.bits * spb;
-    Progress progress("time-domain flow", total);
+    Progress progress("time-domain flow", settings.bits, "bits");
     std::vector<std::uint8_t> bits;
     std::vector<double> wave;
     for (std::size_t first = 0; first < total; first += settings.block) {
@@ -93,7 +93,7 @@ void LinkAnalysis::RunTimeDomain() {
                                      std::to_string(first));
         }
         timeDomain->Add(wave.data(), count, first, bits);
-        progress.Update(first + count);
+        progress.Update((first + count) / spb);
     }
 }
 

@@ -12,7 +12,7 @@ enum class WorkerKind { Threads, Processes };
 // working directory: threads all run in `scratch`, each process in a
 // folder of its own below it.
 struct WorkerPlan {
-    WorkerKind kind = WorkerKind::Threads;
+    WorkerKind kind = WorkerKind::Processes;
     unsigned count = 1;
     std::string scratch;  // absolute, created by the caller
 };

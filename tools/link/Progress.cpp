@@ -14,9 +14,10 @@ constexpr int barWidth = 30;
 
 }  // namespace
 
-Progress::Progress(std::string text, std::size_t count)
+Progress::Progress(std::string text, std::size_t count, std::string counted)
     : label(std::move(text)),
       total(count),
+      unit(std::move(counted)),
       terminal(isatty(STDERR_FILENO) == 1),
       start(Clock::now()),
       lastDrawn(start) {}
@@ -33,8 +34,8 @@ void Progress::Update(std::size_t done) {
     char bar[barWidth + 1];
     for (int i = 0; i < barWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[barWidth] = '\0';
-    std::fprintf(stderr, "\r%s [%s] %3d%% %zu/%zu", label.c_str(), bar,
-                 static_cast<int>(fraction * 100), done, total);
+    std::fprintf(stderr, "\r%s [%s] %3d%% %zu/%zu %s", label.c_str(), bar,
+                 static_cast<int>(fraction * 100), done, total, unit.c_str());
     if (done > 0 && done < total) {
         std::fprintf(stderr, ", %.0f s left", elapsed / fraction - elapsed);
     }

@@ -11,7 +11,8 @@ namespace QuorvelZenthLink {
 // when done.
 class Progress {
 public:
-    Progress(std::string label, std::size_t total);
+    // Shows "label [####....] 45% 920/2048 unit".
+    Progress(std::string label, std::size_t total, std::string unit);
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     ~Progress() { Finish(); }
@@ -24,6 +25,7 @@ private:
 
     std::string label;
     std::size_t total;
+    std::string unit;
     bool terminal;
     bool drawn = false;
     Clock::time_point start;

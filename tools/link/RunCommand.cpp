@@ -51,7 +51,7 @@ std::vector<double> ReceivedPrbs(const CommandOptions& options, const ImpulseMat
 // AMI_GetWave block by block, with progress; 1 when every call returned 1.
 long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double>& wave,
                      std::size_t block) {
-    Progress progress("AMI_GetWave", wave.size());
+    Progress progress("AMI_GetWave", wave.size(), "samples");
     long result = 1;
     std::vector<double> part;
     for (std::size_t first = 0; first < wave.size(); first += block) {

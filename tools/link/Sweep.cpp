@@ -65,7 +65,7 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Cha
     const std::size_t rxCount = grid.receiverSettings();
     const std::size_t count = grid.points();
 
-    Progress progress("sweep", txCount + count);
+    Progress progress("sweep", txCount + count, "AMI_Init calls");
     SharedArray<double> shaped(txCount * rows);
     SharedArray<SweepPoint> results(count);
     struct Notice {

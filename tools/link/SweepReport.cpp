@@ -75,12 +75,16 @@ std::pair<std::size_t, std::size_t> TellingAxes(const SweepGrid& grid,
         spread[a] = *std::max_element(best.begin(), best.end()) -
                     *std::min_element(best.begin(), best.end());
     }
-    std::vector<std::size_t> order(count);
-    for (std::size_t a = 0; a < count; ++a) order[a] = a;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return spread[x] > spread[y]; });
-    if (count == 1) return {order[0], order[0]};
-    return {std::min(order[0], order[1]), std::max(order[0], order[1])};
+    // The largest spread, then the largest of the others; earlier among equals.
+    std::size_t first = 0;
+    for (std::size_t a = 1; a < count; ++a) {
+        if (spread[a] > spread[first]) first = a;
+    }
+    std::size_t second = first;
+    for (std::size_t a = 0; a < count; ++a) {
+        if (a != first && (second == first || spread[a] > spread[second])) second = a;
+    }
+    return {std::min(first, second), std::max(first, second)};
 }
 
 void PlotSweep(const std::string& png, const std::string& work, const SweepGrid& grid,
