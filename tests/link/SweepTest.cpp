@@ -38,16 +38,22 @@ std::string TwoImpulses(const ScratchFolder& folder) {
     return folder.Write("two-impulses.txt", text.str());
 }
 
+// zenth-link sweep of Knob against Knob on the two impulses, four samples
+// per bit, with `more` options.
+ToolRun KnobSweep(const ScratchFolder& folder, const std::string& more) {
+    return RunZenthLink("sweep --tx " + knob + " --rx " + knob + " --channel " +
+                            TwoImpulses(folder) + " --sample-interval 1e-12 --bit-time 4e-12 " +
+                            more + " --out out",
+                        folder);
+}
+
 TEST(Sweep, FindsTheKnownBestPointWithThreadsAndWithProcesses) {
     std::string tables[2];
     for (const char* workers : {"threads", "processes"}) {
         ScratchFolder folder;
-        const ToolRun run = RunZenthLink(
-            "sweep --tx " + knob + " --rx " + knob + " --channel " + TwoImpulses(folder) +
-                " --sample-interval 1e-12 --bit-time 4e-12 --grid tx.Tap=0:10 --grid rx.Gain=1,2"
-                " --jobs 2 --workers " +
-                workers + " --out out",
-            folder);
+        const ToolRun run =
+            KnobSweep(folder, "--grid tx.Tap=0:10 --grid rx.Gain=1,2 --jobs 2 --workers " +
+                                  std::string(workers));
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("best: Tap=5 Gain=2\n"), std::string::npos) << run.out;
 
@@ -82,11 +88,7 @@ TEST(Sweep, FindsTheKnownBestPointWithThreadsAndWithProcesses) {
 
 TEST(Sweep, AModelFailingAtOnePointStopsTheSweepWithItsMessage) {
     ScratchFolder folder;
-    const ToolRun run =
-        RunZenthLink("sweep --tx " + knob + " --rx " + knob + " --channel " + TwoImpulses(folder) +
-                         " --sample-interval 1e-12 --bit-time 4e-12"
-                         " --grid rx.Fail=0,1 --workers processes --out out",
-                     folder);
+    const ToolRun run = KnobSweep(folder, "--grid rx.Fail=0,1");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "zenth-link: the receiver Knob failed AMI_Init at Fail=1: Knob refuses to "
@@ -97,11 +99,7 @@ TEST(Sweep, AModelFailingAtOnePointStopsTheSweepWithItsMessage) {
 // A library that crashes takes a worker process with it, not the tool.
 TEST(Sweep, AWorkerProcessThatDiesEndsTheSweepWithItsSignal) {
     ScratchFolder folder;
-    const ToolRun run =
-        RunZenthLink("sweep --tx " + knob + " --rx " + knob + " --channel " + TwoImpulses(folder) +
-                         " --sample-interval 1e-12 --bit-time 4e-12"
-                         " --grid rx.Crash=0,1 --jobs 1 --out out",
-                     folder);
+    const ToolRun run = KnobSweep(folder, "--grid rx.Crash=0,1 --jobs 1");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "zenth-link: a worker process died of signal 6 (Aborted)\n");
     EXPECT_FALSE(std::ifstream(folder.File("out/summary.json")).good());

@@ -17,6 +17,14 @@ ChannelOptions ChannelFor(const CommandOptions& options) {
     return channel;
 }
 
+LinkInputs PrepareLink(const CommandOptions& options) {
+    OutputFolder out(options.out);
+    LinkInputs inputs{out, LoadChannel(ChannelFor(options)), options.transmitter, options.receiver};
+    inputs.transmitter.library = AbsolutePath(inputs.transmitter.library);
+    inputs.receiver.library = AbsolutePath(inputs.receiver.library);
+    return inputs;
+}
+
 std::string DescribeInit(const std::string& parameters, long result, const std::string& message) {
     const InitNotices notices = SplitNotices(message);
     std::string text = parameters + ", AMI_Init " + std::to_string(result);

@@ -6,6 +6,7 @@
 #include "ChannelSource.h"
 #include "LinkAnalysis.h"
 #include "ModelSource.h"
+#include "OutputFolder.h"
 
 namespace QuorvelZenthLink {
 
@@ -34,6 +35,16 @@ int SweepCommand(const CommandOptions& options);
 // Shared by the commands.
 std::string AbsolutePath(const std::string& path);
 ChannelOptions ChannelFor(const CommandOptions& options);
+
+// What `link` and `sweep` start from: the output folder (made first, so
+// that an old summary.json is gone whatever fails next), the channel, and
+// the two models' options with absolute library paths.
+struct LinkInputs {
+    OutputFolder out;
+    Channel channel;
+    ModelOptions transmitter, receiver;
+};
+LinkInputs PrepareLink(const CommandOptions& options);
 // "(NAME ...), AMI_Init 1; took defaults for A, B" and any other notice.
 std::string DescribeInit(const std::string& parameters, long result, const std::string& message);
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -49,6 +50,19 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
 }
+
+namespace {
+
+std::string Significant(double value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
+}  // namespace
+
+std::string PlotNumber(double value) { return Significant(value, 9); }
+std::string ShortNumber(double value) { return Significant(value, 4); }
 
 std::string GnuplotQuoted(const std::string& text) {
     std::string quoted = "'";

@@ -11,6 +11,11 @@ void RunGnuplot(const std::string& script);
 // Writes a data file or script; throws std::runtime_error when it cannot.
 void WriteTextFile(const std::string& path, const std::string& text);
 
+// Numbers for data files and scripts (nine significant digits) and for
+// titles and keys (four).
+std::string PlotNumber(double value);
+std::string ShortNumber(double value);
+
 // A file name as a gnuplot string literal.
 std::string GnuplotQuoted(const std::string& text);
 

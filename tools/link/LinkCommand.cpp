@@ -36,17 +36,16 @@ json CursorJson(const StatisticalEye& eye) {
 
 int LinkCommand(const CommandOptions& options) {
     const LinkSettings& settings = options.link;
-    const OutputFolder out(options.out);
-    const Channel channel = LoadChannel(ChannelFor(options));
-    ModelOptions txOptions = options.transmitter, rxOptions = options.receiver;
-    txOptions.library = AbsolutePath(txOptions.library);
-    rxOptions.library = AbsolutePath(rxOptions.library);
+    const LinkInputs inputs = PrepareLink(options);
+    const OutputFolder& out = inputs.out;
+    const Channel& channel = inputs.channel;
 
     // The models write their debug logs beside the results.
     const WorkingDirectory inOutput(out.path());
-    auto tx =
-        ModelSource::Open(txOptions, "transmitter", settings.sampleInterval, settings.bitTime);
-    auto rx = ModelSource::Open(rxOptions, "receiver", settings.sampleInterval, settings.bitTime);
+    auto tx = ModelSource::Open(inputs.transmitter, "transmitter", settings.sampleInterval,
+                                settings.bitTime);
+    auto rx =
+        ModelSource::Open(inputs.receiver, "receiver", settings.sampleInterval, settings.bitTime);
     const std::string name = tx->name() + " -> " + ChannelName(channel.info) + " -> " + rx->name();
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),

@@ -14,21 +14,8 @@ namespace {
 constexpr double berFloor = -20;  // log10 of the smallest error ratio drawn
 constexpr int thresholdRows = 240;
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
-
-// Numbers in titles and keys.
-std::string Short(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
-}
-
 std::string Log10(double ber) {
-    return Number(ber > 0 ? std::max(std::log10(ber), berFloor) : berFloor);
+    return PlotNumber(ber > 0 ? std::max(std::log10(ber), berFloor) : berFloor);
 }
 
 }  // namespace
@@ -44,9 +31,9 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
     const double ns = dt * 1e9;
     std::ostringstream linkData, channelData, cursorData;
     for (std::size_t n = 0; n < pulse.size(); ++n)
-        linkData << Number(n * ns) << ' ' << Number(pulse[n]) << '\n';
+        linkData << PlotNumber(n * ns) << ' ' << PlotNumber(pulse[n]) << '\n';
     for (std::size_t n = 0; n < channelPulse.size(); ++n) {
-        channelData << Number(n * ns) << ' ' << Number(channelPulse[n]) << '\n';
+        channelData << PlotNumber(n * ns) << ' ' << PlotNumber(channelPulse[n]) << '\n';
     }
     // From four bits before cursor 0 to three bits after the response has
     // fallen below a hundredth of its peak.
@@ -66,7 +53,7 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
         const long index = first + static_cast<long>(k);
         const double t = (zero + static_cast<double>(index) * bit) * ns;
         if (t < from || t > to) continue;
-        cursorData << Number(t) << ' ' << Number(cursors[k]) << " c" << index << '\n';
+        cursorData << PlotNumber(t) << ' ' << PlotNumber(cursors[k]) << " c" << index << '\n';
     }
     WriteTextFile(File("pulse_link.dat"), linkData.str());
     WriteTextFile(File("pulse_channel.dat"), channelData.str());
@@ -76,7 +63,7 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
     script << GnuplotPngHeader(png, 1100, 650) << "set title "
            << GnuplotQuoted("Pulse response (one bit of 1 V), statistical flow: " + link) << "\n"
            << "set xlabel 'time (ns)'\nset ylabel 'amplitude (V)'\nset grid\nset key top right\n"
-           << "set xrange [" << Number(from) << ":" << Number(to) << "]\n"
+           << "set xrange [" << PlotNumber(from) << ":" << PlotNumber(to) << "]\n"
            << "set xzeroaxis lt -1\n"
            << "plot " << GnuplotQuoted(File("pulse_channel.dat"))
            << " using 1:2 with lines lw 1.5 lc rgb '#9a9a9a' title 'channel alone', \\\n  "
@@ -107,25 +94,25 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
             static_cast<std::size_t>(((column - eye.firstPhase()) % period + period) % period);
         for (int row = 0; row < thresholdRows; ++row) {
             const long t = (2 * half * row) / (thresholdRows - 1);
-            map << Number(static_cast<double>(column) * ps) << ' '
-                << Number(static_cast<double>(t - half) * eye.voltageStep()) << ' '
+            map << PlotNumber(static_cast<double>(column) * ps) << ' '
+                << PlotNumber(static_cast<double>(t - half) * eye.voltageStep()) << ' '
                 << Log10(eye.ErrorRatio(q, t)) << '\n';
         }
         map << '\n';
     }
     for (std::size_t q = 0; q < spb; ++q) {
-        horizontal << Number(static_cast<double>(static_cast<long>(q) + eye.firstPhase()) * ps)
+        horizontal << PlotNumber(static_cast<double>(static_cast<long>(q) + eye.firstPhase()) * ps)
                    << ' ' << Log10(eye.ErrorRatio(q, eye.thresholdIndex())) << '\n';
     }
     for (long t = 0; t <= 2 * half; ++t) {
-        vertical << Number(static_cast<double>(t - half) * eye.voltageStep()) << ' '
+        vertical << PlotNumber(static_cast<double>(t - half) * eye.voltageStep()) << ' '
                  << Log10(eye.ErrorRatio(eye.samplingPhaseIndex(), t)) << '\n';
     }
     WriteTextFile(File("stateye_map.dat"), map.str());
     WriteTextFile(File("stateye_time.dat"), horizontal.str());
     WriteTextFile(File("stateye_voltage.dat"), vertical.str());
 
-    const std::string berText = Short(ber);
+    const std::string berText = ShortNumber(ber);
     const double phase = opening.phase * 1e12;
     const double low = opening.threshold - opening.height / 2;
     const std::string mapFile = GnuplotQuoted(File("stateye_map.dat"));
@@ -134,7 +121,7 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
            // Contours of the map: the target's, and a few guides.
            << "set contour base\nunset surface\nset view map\n"
            << "set table " << GnuplotQuoted(File("stateye_target.dat")) << "\n"
-           << "set cntrparam levels discrete " << Number(std::log10(ber)) << "\n"
+           << "set cntrparam levels discrete " << PlotNumber(std::log10(ber)) << "\n"
            << "splot " << mapFile << " using 1:2:3 with lines\n"
            << "set table " << GnuplotQuoted(File("stateye_guides.dat")) << "\n"
            << "set cntrparam levels discrete -3, -6, -9\n"
@@ -148,10 +135,10 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
            << "set cblabel 'log10 bit error ratio'\nset cbrange [-18:0]\n"
            << "set palette defined (-18 '#0b1d51', -12 '#2166ac', -6 '#92c5de', -3 '#fddbc7', 0 "
               "'#b2182b')\n"
-           << "set xrange [" << Number(-static_cast<double>(spb) * ps) << ":"
-           << Number(static_cast<double>(spb - 1) * ps) << "]\nset yrange ["
-           << Number(-static_cast<double>(half) * eye.voltageStep()) << ":"
-           << Number(static_cast<double>(half) * eye.voltageStep()) << "]\n"
+           << "set xrange [" << PlotNumber(-static_cast<double>(spb) * ps) << ":"
+           << PlotNumber(static_cast<double>(spb - 1) * ps) << "]\nset yrange ["
+           << PlotNumber(-static_cast<double>(half) * eye.voltageStep()) << ":"
+           << PlotNumber(static_cast<double>(half) * eye.voltageStep()) << "]\n"
            << "set key outside bottom center horizontal\n"
            << "plot " << mapFile << " using 1:2:3 with image notitle, \\\n  "
            << GnuplotQuoted(File("stateye_guides.dat"))
@@ -159,14 +146,14 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
               "1e-9', \\\n  "
            << GnuplotQuoted(File("stateye_target.dat"))
            << " using 1:2 with lines lw 2.5 lc rgb 'white' title 'error ratio " << berText
-           << "', \\\n  '+' using (" << Number(phase) << "):(" << Number(low) << "):(0):("
-           << Number(opening.height)
+           << "', \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low) << "):(0):("
+           << PlotNumber(opening.height)
            << ") every ::0::0 with vectors heads lw 2 lc rgb '#ffd700' title "
-           << GnuplotQuoted("height " + Short(opening.height) + " V") << ", \\\n  '+' using ("
-           << Number(opening.widthStart * 1e12) << "):(" << Number(opening.threshold) << "):("
-           << Number(opening.width * 1e12)
+           << GnuplotQuoted("height " + ShortNumber(opening.height) + " V") << ", \\\n  '+' using ("
+           << PlotNumber(opening.widthStart * 1e12) << "):(" << PlotNumber(opening.threshold)
+           << "):(" << PlotNumber(opening.width * 1e12)
            << "):(0) every ::0::0 with vectors heads lw 2 lc rgb '#ff8c00' title "
-           << GnuplotQuoted("width " + Short(opening.width * 1e12) + " ps") << "\n"
+           << GnuplotQuoted("width " + ShortNumber(opening.width * 1e12) + " ps") << "\n"
            << "unset colorbox\nset key inside center top\n"
            // The bathtub in time.
            << "set origin 0,0\nset size 0.5,0.4\nset logscale y\nset format y '1e%T'\n"
@@ -174,17 +161,19 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
            << "set xlabel 'sampling phase from cursor 0 (ps)'\nset ylabel 'bit error ratio'\n"
            << "set xrange [*:*]\nset yrange [1e-20:1]\nset grid\n"
            << "plot " << GnuplotQuoted(File("stateye_time.dat"))
-           << " using 1:(10**$2) with lines lw 2 lc rgb '#1f5fa8' notitle, \\\n  " << Number(ber)
-           << " with lines dt 2 lc rgb '#c0392b' title 'target " << berText
+           << " using 1:(10**$2) with lines lw 2 lc rgb '#1f5fa8' notitle, \\\n  "
+           << PlotNumber(ber) << " with lines dt 2 lc rgb '#c0392b' title 'target " << berText
            << "'\n"
            // The bathtub in voltage.
            << "set origin 0.5,0\nset size 0.5,0.4\n"
            << "set title "
-           << GnuplotQuoted("Bathtub in voltage, at the sampling phase (" + Short(phase) + " ps)")
+           << GnuplotQuoted("Bathtub in voltage, at the sampling phase (" + ShortNumber(phase) +
+                            " ps)")
            << "\nset xlabel 'decision threshold (V)'\n"
            << "plot " << GnuplotQuoted(File("stateye_voltage.dat"))
-           << " using 1:(10**$2) with lines lw 2 lc rgb '#1f5fa8' notitle, \\\n  " << Number(ber)
-           << " with lines dt 2 lc rgb '#c0392b' title 'target " << berText << "'\n"
+           << " using 1:(10**$2) with lines lw 2 lc rgb '#1f5fa8' notitle, \\\n  "
+           << PlotNumber(ber) << " with lines dt 2 lc rgb '#c0392b' title 'target " << berText
+           << "'\n"
            << "unset multiplot\n";
     WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
@@ -200,8 +189,9 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
     for (std::size_t c = 0; c < columns; ++c) {
         const double t = (static_cast<double>(c) - static_cast<double>(columns / 2)) * ps;
         for (std::size_t r = 0; r < rows; ++r) {
-            data << Number(t) << ' ' << Number(-eye.range() + (static_cast<double>(r) + 0.5) * step)
-                 << ' ' << eye.density()[r * columns + c] << '\n';
+            data << PlotNumber(t) << ' '
+                 << PlotNumber(-eye.range() + (static_cast<double>(r) + 0.5) * step) << ' '
+                 << eye.density()[r * columns + c] << '\n';
         }
         data << '\n';
     }
@@ -221,18 +211,18 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
            "5 '#d7191c')\n"
         << "set object 1 rectangle from graph 0,0 to graph 1,1 behind fillcolor rgb 'white' "
            "fillstyle solid noborder\n"
-        << "set xrange [" << Number(-static_cast<double>(columns / 2) * ps) << ":"
-        << Number(static_cast<double>(columns / 2 - 1) * ps) << "]\n"
-        << "set yrange [" << Number(-eye.range()) << ":" << Number(eye.range()) << "]\n"
+        << "set xrange [" << PlotNumber(-static_cast<double>(columns / 2) * ps) << ":"
+        << PlotNumber(static_cast<double>(columns / 2 - 1) * ps) << "]\n"
+        << "set yrange [" << PlotNumber(-eye.range()) << ":" << PlotNumber(eye.range()) << "]\n"
         << "set grid front\nset key top right\n"
         << "plot " << GnuplotQuoted(File("eye_density.dat"))
         << " using 1:2:($3 > 0 ? log10($3) : NaN) with image notitle";
     if (opening.height > 0) {
-        script << ", \\\n  '+' using (" << Number(phase) << "):(" << Number(low) << "):(0):("
-               << Number(opening.height)
+        script << ", \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low)
+               << "):(0):(" << PlotNumber(opening.height)
                << ") every ::0::0 with vectors heads lw 2 lc rgb '#e6550d' title "
-               << GnuplotQuoted("eye height " + Short(opening.height) + " V, width " +
-                                Short(opening.width * 1e12) + " ps (all observed bits)");
+               << GnuplotQuoted("eye height " + ShortNumber(opening.height) + " V, width " +
+                                ShortNumber(opening.width * 1e12) + " ps (all observed bits)");
     }
     script << "\n";
     WriteTextFile(File("eye.gp"), script.str());

@@ -15,11 +15,9 @@ namespace QuorvelZenthLink {
 
 int SweepCommand(const CommandOptions& options) {
     const LinkSettings& link = options.link;
-    const OutputFolder out(options.out);
-    const Channel channel = LoadChannel(ChannelFor(options));
-    ModelOptions txOptions = options.transmitter, rxOptions = options.receiver;
-    txOptions.library = AbsolutePath(txOptions.library);
-    rxOptions.library = AbsolutePath(rxOptions.library);
+    const LinkInputs inputs = PrepareLink(options);
+    const OutputFolder& out = inputs.out;
+    const Channel& channel = inputs.channel;
 
     SweepSettings settings;
     settings.sampleInterval = link.sampleInterval;
@@ -34,8 +32,9 @@ int SweepCommand(const CommandOptions& options) {
     std::filesystem::create_directories(settings.workers.scratch);
 
     const WorkingDirectory inScratch(settings.workers.scratch);
-    auto tx = ModelSource::Open(txOptions, "transmitter", link.sampleInterval, link.bitTime);
-    auto rx = ModelSource::Open(rxOptions, "receiver", link.sampleInterval, link.bitTime);
+    auto tx =
+        ModelSource::Open(inputs.transmitter, "transmitter", link.sampleInterval, link.bitTime);
+    auto rx = ModelSource::Open(inputs.receiver, "receiver", link.sampleInterval, link.bitTime);
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
     const std::string name =
         tx->name() + " -> " +

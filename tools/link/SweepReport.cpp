@@ -11,18 +11,6 @@ namespace QuorvelZenthLink {
 
 namespace {
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
-
-std::string Short(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
-}
-
 std::string Prefixed(const SweepAxis& axis) {
     return (axis.side == Side::Transmitter ? "tx." : "rx.") + axis.name;
 }
@@ -55,9 +43,9 @@ void WriteSweepCsv(const std::string& path, const SweepGrid& grid, const SweepOu
         const std::vector<std::size_t> at = grid.Coordinates(p);
         for (std::size_t a = 0; a < at.size(); ++a) csv << grid.axes()[a].values[at[a]] << ',';
         const SweepPoint& point = outcome.points[p];
-        csv << Number(point.height) << ',' << Number(point.width) << ','
-            << Number(point.width / bitTime) << ',' << Number(point.phase) << ','
-            << Number(point.pulsePeak) << ',' << CsvField(point.notice) << '\n';
+        csv << PlotNumber(point.height) << ',' << PlotNumber(point.width) << ','
+            << PlotNumber(point.width / bitTime) << ',' << PlotNumber(point.phase) << ','
+            << PlotNumber(point.pulsePeak) << ',' << CsvField(point.notice) << '\n';
     }
     WriteTextFile(path, csv.str());
 }
@@ -110,7 +98,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
     const std::size_t rows = single ? 1 : y.values.size();
     for (std::size_t i = 0; i < x.values.size(); ++i) {
         for (std::size_t j = 0; j < rows; ++j) {
-            data << i << ' ' << j << ' ' << Number(slice[j * x.values.size() + i]) << '\n';
+            data << i << ' ' << j << ' ' << PlotNumber(slice[j * x.values.size() + i]) << '\n';
         }
         data << '\n';
     }
@@ -132,11 +120,11 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
     }
     const SweepPoint& top = outcome.points[outcome.best];
     std::string subtitle = "circle: the best point, " + DescribePoint(grid, outcome.best) +
-                           ", height " + Short(top.height) + " V";
+                           ", height " + ShortNumber(top.height) + " V";
     if (!held.empty()) subtitle += "; other axes at their best: " + held;
     std::ostringstream script;
     script << GnuplotPngHeader(png, 1000, 750) << "set tmargin 5\nset title "
-           << GnuplotQuoted("Statistical eye height (V) at BER " + Number(ber) + ": " + link)
+           << GnuplotQuoted("Statistical eye height (V) at BER " + PlotNumber(ber) + ": " + link)
            << " offset 0,1\nset label 1 " << GnuplotQuoted(subtitle)
            << " at screen 0.5,0.915 center\nunset key\n"
            << "set xlabel " << GnuplotQuoted(Prefixed(x)) << "\nset xtics " << tics(x) << "\n";
@@ -145,7 +133,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
         script << "set ylabel 'eye height (V)'\nset grid\n"
                << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
                << " using 1:3 with linespoints lw 2 pt 7 lc rgb '#1f5fa8', \\\n  '+' using ("
-               << best[xAxis] << "):(" << Number(top.height) << ")" << marker;
+               << best[xAxis] << "):(" << PlotNumber(top.height) << ")" << marker;
     } else {
         script << "set ylabel " << GnuplotQuoted(Prefixed(y)) << "\nset ytics " << tics(y) << "\n"
                << "set cblabel 'eye height (V)'\nset palette defined (0 '#440154', 1 '#3b528b', 2 "
