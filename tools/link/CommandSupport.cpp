@@ -25,6 +25,14 @@ LinkInputs PrepareLink(const CommandOptions& options) {
     return inputs;
 }
 
+std::string LinkName(const ModelSource& transmitter, const ChannelInfo& channel,
+                     const ModelSource& receiver) {
+    const std::string middle = channel.kind == "example"
+                                   ? "example channel"
+                                   : std::filesystem::path(channel.file).filename().string();
+    return transmitter.name() + " -> " + middle + " -> " + receiver.name();
+}
+
 std::string DescribeInit(const std::string& parameters, long result, const std::string& message) {
     const InitNotices notices = SplitNotices(message);
     std::string text = parameters + ", AMI_Init " + std::to_string(result);

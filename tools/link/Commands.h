@@ -45,6 +45,9 @@ struct LinkInputs {
     ModelOptions transmitter, receiver;
 };
 LinkInputs PrepareLink(const CommandOptions& options);
+// "Foxglove -> channel.s4p -> Larkspur", for messages and titles.
+std::string LinkName(const ModelSource& transmitter, const ChannelInfo& channel,
+                     const ModelSource& receiver);
 // "(NAME ...), AMI_Init 1; took defaults for A, B" and any other notice.
 std::string DescribeInit(const std::string& parameters, long result, const std::string& message);
 

@@ -14,10 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string ChannelName(const ChannelInfo& info) {
-    return info.kind == "example" ? "example channel" : info.file;
-}
-
 void PrintOpening(const char* flow, const EyeOpening& opening, double bitTime) {
     std::printf(
         "  %s: height %.4g V, width %.4g ps (%.3g UI), sampling phase %+.4g ps from "
@@ -46,7 +42,7 @@ int LinkCommand(const CommandOptions& options) {
                                 settings.bitTime);
     auto rx =
         ModelSource::Open(inputs.receiver, "receiver", settings.sampleInterval, settings.bitTime);
-    const std::string name = tx->name() + " -> " + ChannelName(channel.info) + " -> " + rx->name();
+    const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
                 settings.bitTime * 1e12);

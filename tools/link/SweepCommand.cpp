@@ -36,10 +36,7 @@ int SweepCommand(const CommandOptions& options) {
         ModelSource::Open(inputs.transmitter, "transmitter", link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(inputs.receiver, "receiver", link.sampleInterval, link.bitTime);
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
-    const std::string name =
-        tx->name() + " -> " +
-        (channel.info.kind == "example" ? "example channel" : channel.info.file) + " -> " +
-        rx->name();
+    const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf(
         "sweep: %s\n  %zu points: %zu transmitter settings x %zu receiver settings, "
         "%u %s\n",
