@@ -37,8 +37,7 @@ std::string DescribeInit(const std::string& parameters, long result, const std::
     const InitNotices notices = SplitNotices(message);
     std::string text = parameters + ", AMI_Init " + std::to_string(result);
     if (!notices.defaulted.empty()) {
-        text += "; defaults for";
-        for (const std::string& name : notices.defaulted) text += " " + name;
+        text += "; defaults for " + JoinedNames(notices.defaulted);
     }
     if (!notices.other.empty()) text += "\n    notice: " + notices.other;
     return text;
