@@ -34,17 +34,18 @@ for workers in threads processes; do
     --grid Limit=0,1 --grid DE_Level=0:7 --grid VOD_Level=0:7 --workers "$workers" \
     --out "$work/$workers")
   printf '   %-10s %6.1f s wall, %6.1f s CPU\n' "$workers" "$wall" "$cpu"
-  eval "wall_$workers=$wall"
+  eval "wall_$workers=$wall cpu_$workers=$cpu"
 done
-read -r sample _ < <(cd "$work" && timed bash -c '
+read -r sample_wall sample_cpu < <(cd "$work" && timed bash -c '
   for eq in $(seq 0 15); do for limit in 0 1; do
     "$0" --link "$1" "$2" --bits 0 --tx-params "(Foxglove (DE_Level 2) (VOD_Level 7))" \
       --rx-params "(Larkspur (EQ_Level $eq) (Limit $limit))" || exit 1
   done; done' "$build/tools/ami_host" "$tx" "$rx")
-awk -v sample="$sample" -v threads="$wall_threads" -v processes="$wall_processes" 'BEGIN {
-  naive = sample / 32 * 2048
-  printf "   previous way, one ami_host --link run per point: %.2f s for 32 points," \
-         " %.1f s for 2048 (estimate)\n", sample, naive
-  printf "   ratio previous / threads %.1f, previous / processes %.1f\n",
-         naive / threads, naive / processes
+# Wall times move with the machine's load; CPU times show the work itself.
+awk -v sw="$sample_wall" -v sc="$sample_cpu" -v tw="$wall_threads" -v tc="$cpu_threads" \
+  -v pw="$wall_processes" -v pc="$cpu_processes" 'BEGIN {
+  printf "   previous way, one ami_host --link run per point: 32 points in %.2f s wall, %.2f s" \
+         " CPU; 2048 points (estimate) %.1f s wall, %.1f s CPU\n", sw, sc, sw * 64, sc * 64
+  printf "   ratio previous / threads: %.1f wall, %.1f CPU; previous / processes: %.1f wall," \
+         " %.1f CPU\n", sw * 64 / tw, sc * 64 / tc, sw * 64 / pw, sc * 64 / pc
 }'
