@@ -25,7 +25,7 @@ std::string Format(double value) {
     return text;
 }
 
-std::vector<std::string> Values(const std::string& spec, const std::string& list) {
+std::vector<std::string> Values(const std::string& axisOption, const std::string& list) {
     std::vector<std::string> values;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -35,7 +35,7 @@ std::vector<std::string> Values(const std::string& spec, const std::string& list
         const std::size_t colon = item.find(':');
         if (colon == std::string::npos) {
             if (item.empty() || item.find_first_of(" \t()\"") != std::string::npos) {
-                throw InputError("--grid '" + spec + "': '" + item + "' is not a value");
+                throw InputError("--grid '" + axisOption + "': '" + item + "' is not a value");
             }
             values.push_back(item);
             continue;
@@ -49,7 +49,7 @@ std::vector<std::string> Values(const std::string& spec, const std::string& list
                        last) &&
             (second == std::string::npos || ReadNumber(item.substr(second + 1), step));
         if (!read || !(step > 0) || last < first || (last - first) / step > largestGrid) {
-            throw InputError("--grid '" + spec + "': '" + item +
+            throw InputError("--grid '" + axisOption + "': '" + item +
                              "' is not a range FIRST:LAST[:STEP] with FIRST <= LAST and STEP > 0");
         }
         const std::size_t count =
@@ -72,7 +72,7 @@ std::string Describe(const ModelSource& model) {
     return text + " reads " + JoinedNames(model.parameters());
 }
 
-Side SideOf(const std::string& spec, std::string& name, const ModelSource& transmitter,
+Side SideOf(const std::string& axisOption, std::string& name, const ModelSource& transmitter,
             const ModelSource& receiver) {
     for (const auto& [prefix, side] :
          {std::pair{"tx.", Side::Transmitter}, std::pair{"rx.", Side::Receiver}}) {
@@ -84,34 +84,35 @@ Side SideOf(const std::string& spec, std::string& name, const ModelSource& trans
     }
     const bool tx = Reads(transmitter, name), rx = Reads(receiver, name);
     if (tx && rx) {
-        throw InputError("--grid '" + spec + "': both models read " + name + "; write tx." + name +
-                         " or rx." + name);
+        throw InputError("--grid '" + axisOption + "': both models read " + name + "; write tx." +
+                         name + " or rx." + name);
     }
     if (tx) return Side::Transmitter;
     if (rx) return Side::Receiver;
-    throw InputError("--grid '" + spec + "': unknown parameter '" + name + "' (" +
+    throw InputError("--grid '" + axisOption + "': unknown parameter '" + name + "' (" +
                      Describe(transmitter) + "; " + Describe(receiver) +
                      "; a parameter of a model that does not say takes tx. or rx.)");
 }
 
 }  // namespace
 
-SweepGrid SweepGrid::Parse(const std::vector<std::string>& specs, const ModelSource& transmitter,
-                           const ModelSource& receiver) {
+SweepGrid SweepGrid::Parse(const std::vector<std::string>& axisOptions,
+                           const ModelSource& transmitter, const ModelSource& receiver) {
     SweepGrid grid;
     std::size_t points = 1;
-    for (const std::string& spec : specs) {
-        const std::size_t equals = spec.find('=');
+    for (const std::string& axisOption : axisOptions) {
+        const std::size_t equals = axisOption.find('=');
         if (equals == std::string::npos || equals == 0) {
-            throw InputError("--grid '" + spec + "': give NAME=VALUES, for example EQ_Level=0:15");
+            throw InputError("--grid '" + axisOption +
+                             "': give NAME=VALUES, for example EQ_Level=0:15");
         }
         SweepAxis axis;
-        axis.name = spec.substr(0, equals);
-        axis.side = SideOf(spec, axis.name, transmitter, receiver);
-        axis.values = Values(spec, spec.substr(equals + 1));
+        axis.name = axisOption.substr(0, equals);
+        axis.side = SideOf(axisOption, axis.name, transmitter, receiver);
+        axis.values = Values(axisOption, axisOption.substr(equals + 1));
         for (const SweepAxis& other : grid.gridAxes) {
             if (other.side == axis.side && other.name == axis.name) {
-                throw InputError("--grid '" + spec + "': " + axis.name + " is swept twice");
+                throw InputError("--grid '" + axisOption + "': " + axis.name + " is swept twice");
             }
         }
         points *= axis.values.size();

@@ -22,11 +22,11 @@ struct SweepAxis {
 // row; within each model the first axis given varies slowest.
 class SweepGrid {
 public:
-    // Each spec is [tx.|rx.]NAME=VALUES, VALUES a comma-separated list of
+    // Each of axisOptions is [tx.|rx.]NAME=VALUES, VALUES a comma-separated list of
     // values and FIRST:LAST[:STEP] ranges. A name without prefix belongs to
     // the model that reads it. Throws InputError.
-    static SweepGrid Parse(const std::vector<std::string>& specs, const ModelSource& transmitter,
-                           const ModelSource& receiver);
+    static SweepGrid Parse(const std::vector<std::string>& axisOptions,
+                           const ModelSource& transmitter, const ModelSource& receiver);
 
     const std::vector<SweepAxis>& axes() const { return gridAxes; }
     std::size_t transmitterSettings() const { return Count(Side::Transmitter); }
