@@ -3,7 +3,8 @@
 # channel: 64-bit libraries natively, 32-bit ones under qemu-i386. The
 # pass-through models run on their own; each width's transmitter and
 # receiver run as a link in both flows; then both full models run from the
-# model kit in dist/kit as a simulator finds them there.
+# model kit in dist/kit as a simulator finds them there. Last, zenth-link
+# draws the 64-bit link's pictures.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -48,3 +49,9 @@ if [ -e "$kit" ]; then
     done
   done
 fi
+
+link="$build/run/link"
+echo "== zenth-link: Foxglove_x64 -> example channel -> Larkspur_x64, both flows"
+"$root/dist/bin/zenth-link" link --tx "$root/dist/linux-x64/Foxglove_x64.so" \
+  --rx "$root/dist/linux-x64/Larkspur_x64.so" --out "$link" | sed 's/^/   /'
+echo "pictures of the link: $link/pulse.png, $link/eye.png, $link/bathtub.png"
