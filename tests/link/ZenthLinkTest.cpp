@@ -17,6 +17,8 @@ const std::string transmitter = QZ_TRANSMITTER_LIBRARY;
 const std::string receiver = QZ_RECEIVER_LIBRARY;
 const std::string knob = QZ_KNOB_LIBRARY;
 const std::string bothModels = " --tx " + transmitter + " --rx " + receiver;
+const std::string kit = QZ_KIT_IBS;
+const std::string kitTransmitter = " --tx-ibs " + kit + " --tx-model Foxglove";
 
 bool IsPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,6 +91,26 @@ TEST(ZenthLink, RunDrivesOneLibraryAndLinkSkipsAMissingGetWave) {
         << link.out;
     EXPECT_EQ(Summary(folder)["time_domain"]["ran"], false);
     EXPECT_FALSE(std::filesystem::exists(folder.File("out/eye.png")));
+}
+
+// Both models as a simulator finds them in the kit: the library of this
+// platform, every parameter the .ami files pass at its default unless set.
+TEST(ZenthLink, LinkTakesModelsFromAKit) {
+    ScratchFolder folder;
+    const ToolRun run = RunZenthLink("link" + kitTransmitter + " --rx-ibs " + kit +
+                                         " --rx-model Larkspur --rx-param EQ_Level=3 --bits 100 "
+                                         "--out out",
+                                     folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json summary = Summary(folder);
+    EXPECT_EQ(summary["transmitter"]["parameters"],
+              "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))");
+    EXPECT_EQ(summary["receiver"]["parameters"], "(Larkspur (EQ_Level 3) (Limit 0) (LTI_mode 1))");
+    EXPECT_EQ(summary["receiver"]["ibs"], kit);
+    EXPECT_EQ(summary["receiver"]["library"]["path"],
+              std::filesystem::canonical(std::filesystem::path(kit).parent_path() /
+                                         std::filesystem::path(receiver).filename())
+                  .string());
 }
 
 struct BadInput {
@@ -189,7 +211,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ModelFailsInit", "", "",
                  "link --tx " + knob + " --tx-param Fail=1 --rx " + receiver,
                  "the transmitter Knob (" + std::filesystem::canonical(knob).string() +
-                     ") failed AMI_Init: Knob refuses to start: Fail is set."}),
+                     ") failed AMI_Init: Knob refuses to start: Fail is set."},
+        BadInput{"KitWithoutTheModel", "", "",
+                 "link" + kitTransmitter + " --rx-ibs " + kit + " --rx-model Bluebell",
+                 kit + " has no [Model] Bluebell; its models are Foxglove, Zenth_Tx_Pass_Through, "
+                       "Larkspur, Zenth_Rx_Pass_Through"},
+        BadInput{"KitSettingOutOfRange", "", "",
+                 "link" + kitTransmitter + " --rx-ibs " + kit +
+                     " --rx-model Larkspur --rx-param EQ_Level=16",
+                 "EQ_Level 16: outside the range 0 to 15 that " +
+                     (std::filesystem::path(kit).parent_path() / "Larkspur.ami").string() +
+                     " declares"},
+        BadInput{"MissingKit", "absent.ibs", "",
+                 "link" + kitTransmitter + " --rx-ibs FILE --rx-model Larkspur",
+                 "FILE does not exist"},
+        BadInput{"LibraryAndKitBoth", "", "",
+                 "link" + kitTransmitter + " --rx " + receiver + " --rx-ibs " + kit +
+                     " --rx-model Larkspur",
+                 "give the receiver either as --rx LIBRARY or as --rx-ibs KIT.ibs with "
+                 "--rx-model NAME"}),
     [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
 
 }  // namespace

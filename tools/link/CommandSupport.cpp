@@ -9,6 +9,12 @@ std::string AbsolutePath(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
 }
 
+ModelOptions WithAbsolutePaths(ModelOptions options) {
+    options.library = AbsolutePath(options.library);
+    options.ibs = AbsolutePath(options.ibs);
+    return options;
+}
+
 ChannelOptions ChannelFor(const CommandOptions& options) {
     ChannelOptions channel = options.channel;
     channel.file = AbsolutePath(channel.file);
@@ -19,10 +25,8 @@ ChannelOptions ChannelFor(const CommandOptions& options) {
 
 LinkInputs PrepareLink(const CommandOptions& options) {
     OutputFolder out(options.out);
-    LinkInputs inputs{out, LoadChannel(ChannelFor(options)), options.transmitter, options.receiver};
-    inputs.transmitter.library = AbsolutePath(inputs.transmitter.library);
-    inputs.receiver.library = AbsolutePath(inputs.receiver.library);
-    return inputs;
+    return LinkInputs{out, LoadChannel(ChannelFor(options)), WithAbsolutePaths(options.transmitter),
+                      WithAbsolutePaths(options.receiver)};
 }
 
 std::string LinkName(const ModelSource& transmitter, const ChannelInfo& channel,

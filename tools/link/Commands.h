@@ -34,6 +34,9 @@ int SweepCommand(const CommandOptions& options);
 
 // Shared by the commands.
 std::string AbsolutePath(const std::string& path);
+// The model's library and .ibs file as absolute paths, so that they still
+// hold where the workers change directory.
+ModelOptions WithAbsolutePaths(ModelOptions options);
 ChannelOptions ChannelFor(const CommandOptions& options);
 
 // What `link` and `sweep` start from: the output folder (made first, so

@@ -6,6 +6,8 @@
 
 #include "ExampleSignals.h"
 #include "InputError.h"
+#include "KitError.h"
+#include "KitModel.h"
 #include "ModelNotices.h"
 #include "ModelSession.h"
 
@@ -21,6 +23,17 @@ std::string NameFromFile(const std::string& path) {
         stem.erase(stem.size() - suffix.size());
     }
     return stem;
+}
+
+// The command-line options that name a model in this role.
+struct RoleOptions {
+    std::string library, ibs, model, param;
+};
+
+RoleOptions OptionsOf(const std::string& role) {
+    if (role == "transmitter") return {"--tx LIBRARY", "--tx-ibs", "--tx-model", "--tx-param"};
+    if (role == "receiver") return {"--rx LIBRARY", "--rx-ibs", "--rx-model", "--rx-param"};
+    return {"LIBRARY", "--ibs", "--model", "--param"};
 }
 
 bool IsPlainToken(const std::string& text) {
@@ -50,18 +63,48 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
                                                double sampleInterval, double bitTime) {
     std::unique_ptr<ModelSource> source(new ModelSource());
     source->roleName = role;
-    try {
-        source->loaded = std::make_unique<QuorvelZenthHost::AmiLibrary>(options.library);
-    } catch (const std::runtime_error& error) {
-        throw InputError("the " + role + " " + error.what());
+    const RoleOptions names = OptionsOf(role);
+    if (options.library.empty() == options.ibs.empty()) {
+        throw InputError("give the " + role + " either as " + names.library + " or as " +
+                         names.ibs + " KIT.ibs with " + names.model + " NAME");
     }
-    source->libraryIdentity = IdentifyLibrary(*source->loaded);
+    ParameterValues given;
+    for (const std::string& setting : options.settings) {
+        given.push_back(SplitSetting(setting, names.param));
+    }
+    if (options.ibs.empty()) {
+        source->Load(options.library);
+        source->AskLibrary(options, sampleInterval, bitTime);
+    } else {
+        source->TakeFromKit(options, given);
+    }
+    for (auto& parameter : given) {
+        source->CheckParameter(parameter.first);
+        auto at = std::find_if(source->fixedSettings.begin(), source->fixedSettings.end(),
+                               [&](const auto& fixed) { return fixed.first == parameter.first; });
+        if (at != source->fixedSettings.end())
+            at->second = parameter.second;
+        else
+            source->fixedSettings.push_back(std::move(parameter));
+    }
+    return source;
+}
 
+void ModelSource::Load(const std::string& path) {
+    try {
+        loaded = std::make_unique<QuorvelZenthHost::AmiLibrary>(path);
+    } catch (const std::runtime_error& error) {
+        throw InputError("the " + roleName + " " + error.what());
+    }
+    libraryIdentity = IdentifyLibrary(*loaded);
+}
+
+void ModelSource::AskLibrary(const ModelOptions& options, double sampleInterval, double bitTime) {
     QuorvelZenthHost::ImpulseMatrix probe;
     probe.rows = 16;
     probe.columns = 1;
     probe.values.assign(probe.rows, 0.0);
-    QuorvelZenthHost::ModelSession session(*source->loaded);
+    QuorvelZenthHost::ModelSession session(*loaded);
     session.Init(probe, sampleInterval, bitTime, "");
     const InitNotices notices = SplitNotices(session.message());
     session.Close();
@@ -71,20 +114,32 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
             throw InputError("unknown model '" + options.model + "': " + options.library +
                              " is the model " + notices.model);
         }
-        source->modelName = notices.model;
-        source->readParameters = notices.defaulted;
+        modelName = notices.model;
+        readParameters = notices.defaulted;
     } else {
-        source->modelName = options.model.empty() ? NameFromFile(options.library) : options.model;
+        modelName = options.model.empty() ? NameFromFile(options.library) : options.model;
     }
-    const std::string option = role == "transmitter" ? "--tx-param"
-                               : role == "receiver"  ? "--rx-param"
-                                                     : "--param";
-    for (const std::string& setting : options.settings) {
-        auto parameter = SplitSetting(setting, option);
-        source->CheckParameter(parameter.first);
-        source->fixedSettings.push_back(std::move(parameter));
+}
+
+void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues& given) {
+    if (options.model.empty()) {
+        throw InputError("the " + roleName + " from " + options.ibs + " needs its model name");
     }
-    return source;
+    try {
+        const QuorvelZenthHost::KitModel kit =
+            QuorvelZenthHost::KitModel::Find(options.ibs, options.model);
+        kit.ParameterString(given);  // refuses what the .ami file does not allow
+        Load(kit.libraryPath());
+        ibsFile = options.ibs;
+        modelName = kit.ami().rootName();
+        for (const QuorvelZenthHost::AmiDeclaration& declaration : kit.ami().parameters()) {
+            if (!declaration.Passed()) continue;
+            readParameters.push_back(declaration.name);
+            fixedSettings.emplace_back(declaration.name, declaration.Chosen());
+        }
+    } catch (const QuorvelZenthHost::KitError& error) {
+        throw InputError(error.what());
+    }
 }
 
 void ModelSource::CheckParameter(const std::string& parameter) const {

@@ -70,9 +70,8 @@ long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double
 int RunCommand(const CommandOptions& options) {
     const double dt = options.link.sampleInterval;
     const Channel channel = LoadChannel(ChannelFor(options));
-    ModelOptions modelOptions = options.model;
-    modelOptions.library = AbsolutePath(modelOptions.library);
-    auto model = ModelSource::Open(modelOptions, "model", dt, options.link.bitTime);
+    auto model =
+        ModelSource::Open(WithAbsolutePaths(options.model), "model", dt, options.link.bitTime);
     std::printf("library: %s\nmodel: %s\n", model->identity().path.c_str(), model->name().c_str());
     ImpulseMatrix matrix = channel.matrix;
     PrintImpulse("impulse in", matrix, dt);

@@ -29,6 +29,8 @@ json ModelJson(const ModelSource& model) {
     // The libraries carry no version number; the build ID names the build.
     library["gnu_build_id"] = identity.buildId.empty() ? json(nullptr) : json(identity.buildId);
     json result = {{"model", model.name()}, {"library", library}};
+    // A model taken from a kit: the .ibs file that named its library.
+    result["ibs"] = model.kitFile().empty() ? json(nullptr) : json(model.kitFile());
     result["parameters_read"] = model.parameters();
     return result;
 }

@@ -22,8 +22,10 @@ CLI::Option* Repeatable(CLI::Option* option) {
 
 void AddModel(CLI::App& command, ModelOptions& model, const std::string& prefix,
               const std::string& role) {
-    command.add_option("--" + prefix, model.library, "the " + role + "'s shared library")
-        ->required();
+    command.add_option("--" + prefix, model.library, "the " + role + "'s shared library");
+    command.add_option(
+        "--" + prefix + "-ibs", model.ibs,
+        "or: an .ibs file of a model kit holding the " + role + " (with --" + prefix + "-model)");
     command.add_option("--" + prefix + "-model", model.model,
                        "the " + role + "'s model name (default: what the library says)");
     Repeatable(command.add_option("--" + prefix + "-param", model.settings,
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
         "run",
         "drive one library: AMI_Init on the channel, a PRBS waveform through the channel "
         "and AMI_GetWave, AMI_Close");
-    run->add_option("library", options.model.library, "the model's shared library")->required();
+    run->add_option("library", options.model.library, "the model's shared library");
+    run->add_option("--ibs", options.model.ibs,
+                    "or: an .ibs file of a model kit holding the model (with --model)");
     run->add_option("--model", options.model.model, "model name (default: the library's)");
     Repeatable(
         run->add_option("--param", options.model.settings, "a parameter, NAME=VALUE (repeatable)"));
