@@ -51,7 +51,7 @@ if [ -e "$kit" ]; then
 fi
 
 link="$build/run/link"
-echo "== zenth-link: Foxglove_x64 -> example channel -> Larkspur_x64, both flows"
-"$root/dist/bin/zenth-link" link --tx "$root/dist/linux-x64/Foxglove_x64.so" \
-  --rx "$root/dist/linux-x64/Larkspur_x64.so" --out "$link" | sed 's/^/   /'
+echo "== zenth-link: Foxglove -> example channel -> Larkspur from dist/kit, both flows"
+"$root/dist/bin/zenth-link" link --tx-ibs "$kit" --tx-model Foxglove \
+  --rx-ibs "$kit" --rx-model Larkspur --out "$link" | sed 's/^/   /'
 echo "pictures of the link: $link/pulse.png, $link/eye.png, $link/bathtub.png"
