@@ -12,7 +12,8 @@
 BUILD    := build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ g++-multilib qemu-user binutils googletest libgtest-dev \
-            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev \
+            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev zip unzip \
+            libfftw3-dev gnuplot-nox fonts-dejavu-core nlohmann-json3-dev libcli11-dev \
             mingw-w64 wine64
 
 # The builds of `make test`, each with its toolchain file and options; the
@@ -29,7 +30,7 @@ options_x86     := -DQZ_REFERENCE_BUILD=$(CURDIR)/$(BUILD)/x64
 options_win64   := -DQZ_REFERENCE_BUILD=$(CURDIR)/$(BUILD)/x64
 options_asan    := -DQZ_SANITIZE=ON
 # What `make run` needs of a build besides its deliverables.
-run_targets_x64   := ami_host
+run_targets_x64   := ami_host zenth-link
 run_targets_x86   := ami_host
 run_targets_win64 := ami_host wine_prefix
 
@@ -77,9 +78,12 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	$(call BUILD_QUIETLY,fuzz,--target fuzzers)
 
-# Every deliverable of dist/ built, and driven by our host on the built-in
-# example channel where this machine can run it.
+# Every deliverable of dist/ built and driven by our host on the built-in
+# example channel where this machine can run it; the model kit in dist/kit
+# and its zip, and its models run from it.
 run: $(addprefix run-,$(RUN_BUILDS))
+	$(call BUILD_QUIETLY,x64,--target kit)
+	@grep '^kit:' $(BUILD)/x64.log
 	@tools/run_examples.sh $(BUILD)
 
 # One CTest run over the tests of every build, ending with CTest's summary.

@@ -4,7 +4,9 @@
 # 64-bit Windows ones under Wine. (This machine runs no 32-bit Windows
 # programs: dist/windows-x86 is built, not driven.) The pass-through models
 # run on their own; each target's transmitter and receiver run as a link in
-# both flows.
+# both flows; then both full models run from the model kit in dist/kit as a
+# simulator finds them there. Last, zenth-link draws the 64-bit link's
+# pictures.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -40,3 +42,19 @@ for target in "x64 linux-x64 _x64.so" "x86 linux-x86 .so" "win64 windows-x64 _x6
   fi
 done
 echo "== $(cd "$root/dist/windows-x86" 2>/dev/null && echo *.dll) (windows-x86): built, not run here"
+
+kit="$root/dist/kit/quorvel_zenth.ibs"
+if [ -e "$kit" ]; then
+  for width in x64 x86 win64; do
+    for model in Foxglove Larkspur; do
+      echo "== $model from dist/kit/$(basename "$kit") ($width)"
+      host "$width" --ibs "$kit" --model "$model" --bits 300 | sed 's/^/   /'
+    done
+  done
+fi
+
+link="$build/run/link"
+echo "== zenth-link: Foxglove -> example channel -> Larkspur from dist/kit, both flows"
+"$root/dist/bin/zenth-link" link --tx-ibs "$kit" --tx-model Foxglove \
+  --rx-ibs "$kit" --rx-model Larkspur --out "$link" | sed 's/^/   /'
+echo "pictures of the link: $link/pulse.png, $link/eye.png, $link/bathtub.png"

@@ -47,16 +47,19 @@ ImpulseMatrix ReadImpulseFile(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::vector<std::vector<double>> rows;
     std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line[0] == '#') continue;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
         std::istringstream fields(line);
         std::vector<double> row;
         double value;
         while (fields >> value) row.push_back(value);
-        if (!fields.eof()) throw std::runtime_error(path + ": not a number in line: " + line);
+        if (!fields.eof()) throw std::runtime_error(where + "not a number in: " + line);
         if (row.empty()) continue;
         if (!rows.empty() && row.size() != rows.front().size()) {
-            throw std::runtime_error(path + ": rows differ in their number of columns");
+            throw std::runtime_error(where + std::to_string(row.size()) +
+                                     " columns where the first row has " +
+                                     std::to_string(rows.front().size()));
         }
         rows.push_back(row);
     }

@@ -1,0 +1,169 @@
+#include "ModelSource.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "ExampleSignals.h"
+#include "InputError.h"
+#include "KitError.h"
+#include "KitModel.h"
+#include "ModelNotices.h"
+#include "ModelSession.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+std::string NameFromFile(const std::string& path) {
+    std::string stem = std::filesystem::path(path).stem().string();
+    const std::string suffix = "_x64";
+    if (stem.size() > suffix.size() &&
+        stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        stem.erase(stem.size() - suffix.size());
+    }
+    return stem;
+}
+
+// The command-line options that name a model in this role.
+struct RoleOptions {
+    std::string library, ibs, model, param;
+};
+
+RoleOptions OptionsOf(const std::string& role) {
+    if (role == "transmitter") return {"--tx LIBRARY", "--tx-ibs", "--tx-model", "--tx-param"};
+    if (role == "receiver") return {"--rx LIBRARY", "--rx-ibs", "--rx-model", "--rx-param"};
+    return {"LIBRARY", "--ibs", "--model", "--param"};
+}
+
+bool IsPlainToken(const std::string& text) {
+    return !text.empty() && text.find_first_of(" \t\r\n()\"") == std::string::npos;
+}
+
+}  // namespace
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::pair<std::string, std::string> SplitSetting(const std::string& text,
+                                                 const std::string& option) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || !IsPlainToken(text.substr(0, equals)) ||
+        !IsPlainToken(text.substr(equals + 1))) {
+        throw InputError(option + " '" + text +
+                         "': give NAME=VALUE, without spaces, parentheses or quotes");
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, const std::string& role,
+                                               double sampleInterval, double bitTime) {
+    std::unique_ptr<ModelSource> source(new ModelSource());
+    source->roleName = role;
+    const RoleOptions names = OptionsOf(role);
+    if (options.library.empty() == options.ibs.empty()) {
+        throw InputError("give the " + role + " either as " + names.library + " or as " +
+                         names.ibs + " KIT.ibs with " + names.model + " NAME");
+    }
+    ParameterValues given;
+    for (const std::string& setting : options.settings) {
+        given.push_back(SplitSetting(setting, names.param));
+    }
+    if (options.ibs.empty()) {
+        source->Load(options.library);
+        source->AskLibrary(options, sampleInterval, bitTime);
+    } else {
+        source->TakeFromKit(options, given);
+    }
+    for (auto& parameter : given) {
+        source->CheckParameter(parameter.first);
+        auto at = std::find_if(source->fixedSettings.begin(), source->fixedSettings.end(),
+                               [&](const auto& fixed) { return fixed.first == parameter.first; });
+        if (at != source->fixedSettings.end())
+            at->second = parameter.second;
+        else
+            source->fixedSettings.push_back(std::move(parameter));
+    }
+    return source;
+}
+
+void ModelSource::Load(const std::string& path) {
+    try {
+        loaded = std::make_unique<QuorvelZenthHost::AmiLibrary>(path);
+    } catch (const std::runtime_error& error) {
+        throw InputError("the " + roleName + " " + error.what());
+    }
+    libraryIdentity = IdentifyLibrary(*loaded);
+}
+
+void ModelSource::AskLibrary(const ModelOptions& options, double sampleInterval, double bitTime) {
+    QuorvelZenthHost::ImpulseMatrix probe;
+    probe.rows = 16;
+    probe.columns = 1;
+    probe.values.assign(probe.rows, 0.0);
+    QuorvelZenthHost::ModelSession session(*loaded);
+    session.Init(probe, sampleInterval, bitTime, "");
+    const InitNotices notices = SplitNotices(session.message());
+    session.Close();
+
+    if (!notices.model.empty()) {
+        if (!options.model.empty() && options.model != notices.model) {
+            throw InputError("unknown model '" + options.model + "': " + options.library +
+                             " is the model " + notices.model);
+        }
+        modelName = notices.model;
+        readParameters = notices.defaulted;
+    } else {
+        modelName = options.model.empty() ? NameFromFile(options.library) : options.model;
+    }
+}
+
+void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues& given) {
+    if (options.model.empty()) {
+        throw InputError("the " + roleName + " from " + options.ibs + " needs its model name");
+    }
+    try {
+        const QuorvelZenthHost::KitModel kit =
+            QuorvelZenthHost::KitModel::Find(options.ibs, options.model);
+        kit.ParameterString(given);  // refuses what the .ami file does not allow
+        Load(kit.libraryPath());
+        ibsFile = options.ibs;
+        modelName = kit.ami().rootName();
+        for (const QuorvelZenthHost::AmiDeclaration& declaration : kit.ami().parameters()) {
+            if (!declaration.Passed()) continue;
+            readParameters.push_back(declaration.name);
+            fixedSettings.emplace_back(declaration.name, declaration.Chosen());
+        }
+    } catch (const QuorvelZenthHost::KitError& error) {
+        throw InputError(error.what());
+    }
+}
+
+void ModelSource::CheckParameter(const std::string& parameter) const {
+    if (readParameters.empty() || std::find(readParameters.begin(), readParameters.end(),
+                                            parameter) != readParameters.end()) {
+        return;
+    }
+    throw InputError("unknown parameter '" + parameter + "' of the " + roleName + " " + modelName +
+                     " (it reads " + JoinedNames(readParameters) + ")");
+}
+
+std::string ModelSource::ParameterString(const ParameterValues& overrides) const {
+    ParameterValues values = fixedSettings;
+    for (const auto& override : overrides) {
+        auto at = std::find_if(values.begin(), values.end(),
+                               [&](const auto& value) { return value.first == override.first; });
+        if (at != values.end())
+            at->second = override.second;
+        else
+            values.push_back(override);
+    }
+    std::string text = "(" + modelName;
+    for (const auto& value : values) text += " (" + value.first + " " + value.second + ")";
+    return text + ")";
+}
+
+}  // namespace QuorvelZenthLink
