@@ -10,7 +10,7 @@
 BUILD    := build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ g++-multilib qemu-user binutils googletest libgtest-dev \
-            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev
 CONFIGURE = cmake -S . -B $(BUILD)/$(1) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(2).cmake $(3) >/dev/null
 # Quiet build of $(1) (targets $(2)); the log is shown when it fails.
 BUILD_QUIETLY = @echo "building $(BUILD)/$(1)" && cmake --build $(BUILD)/$(1) -j $(JOBS) $(2) \

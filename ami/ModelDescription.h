@@ -3,11 +3,11 @@
 // limiter curves of its linear-mode shaping.
 #pragma once
 
-#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "PortableMath.h"
 #include "ScalarToScalar.h"
 
 namespace QuorvelZenth {
@@ -40,7 +40,7 @@ struct LimiterCurve {
     double amplitude;
     double gain;
 
-    double operator()(double y) const { return amplitude * std::tanh(gain * y); }
+    double operator()(double y) const { return amplitude * Tanh(gain * y); }
 };
 
 inline std::string FallbackNotice(const char* model, const char* parameter) {

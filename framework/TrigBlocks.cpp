@@ -6,6 +6,7 @@
 
 #include "DFErrorHandler.h"
 #include "MessageText.h"
+#include "PortableMath.h"
 #include "TrigConstants.h"
 
 namespace QuorvelZenth {
@@ -167,11 +168,11 @@ bool TrigCosh::Run() {
     return Emit(*this, std::cosh(x));
 }
 
-bool TrigTanh::Run() { return Emit(*this, std::tanh(input[0])); }
+bool TrigTanh::Run() { return Emit(*this, Tanh(input[0])); }
 
 bool TrigCoth::Run() {
     const double x = input[0];
-    const double t = std::tanh(x);
+    const double t = Tanh(x);
     if (std::fabs(t) < SmallestNormal) {
         return Refuse(*this, MessageText("1/ |tanh(", x, ")| is below ", SmallestNormal, " ."),
                       t < 0 ? -TwoTo1022 : TwoTo1022);

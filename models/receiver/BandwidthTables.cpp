@@ -1,6 +1,6 @@
 #include "BandwidthTables.h"
 
-#include <cmath>
+#include "PortableMath.h"
 
 namespace QuorvelZenth {
 
@@ -14,7 +14,7 @@ BandwidthTable MakeBandwidthTable() {
     for (int level = 0; level < BandwidthLevelCount; ++level) {
         const double w = twoPi * cornerFrequencies[level];
         for (int k = 0; k < BandwidthPointCount; ++k) {
-            table.response[level][k] = w * std::exp(-w * table.timeStamps[k]);
+            table.response[level][k] = w * Exp(-w * table.timeStamps[k]);
         }
     }
     return table;

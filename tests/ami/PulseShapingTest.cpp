@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PortableMath.h"
 #include "PulseShaping.h"
 #include "SampleGrid.h"
 #include "ShapingCurves.h"
@@ -30,8 +31,8 @@ TEST(PulseShaping, RatioIsTheCurveAtThePeakOverThePeak) {
     };
     const LimiterCurve mild = ReceiverShapingCurve(0);
     const LimiterCurve hard = ReceiverShapingCurve(1);
-    const double tx6 = 0.752 * std::tanh(0.5 / 0.752) / 0.5;
-    const double outside = 0.815 * std::tanh(1.2269938650306749 * 0.5) / 0.5;
+    const double tx6 = 0.752 * Tanh(0.5 / 0.752) / 0.5;
+    const double outside = 0.815 * Tanh(1.2269938650306749 * 0.5) / 0.5;
     const Case cases[] = {
         {mild, 0.5, 0.678627},
         {mild, 1.0, 0.394646},
@@ -42,7 +43,7 @@ TEST(PulseShaping, RatioIsTheCurveAtThePeakOverThePeak) {
         {TransmitterShapingCurve(6.9), 0.5, tx6},
         {TransmitterShapingCurve(9), 0.5, outside},
         {TransmitterShapingCurve(-1), 0.5, outside},
-        {TransmitterShapingCurve(-0.5), 0.5, 0.353 * std::tanh(0.5 / 0.353) / 0.5},
+        {TransmitterShapingCurve(-0.5), 0.5, 0.353 * Tanh(0.5 / 0.353) / 0.5},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(RatioAtPeak(c.curve, c.peak), c.ratio, 5e-7)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "PortableMath.h"
 #include "TrigBlocks.h"
 #include "TrigConstants.h"
 
@@ -79,11 +80,11 @@ TEST(TrigBlocks, GuardsSubstitutesAndResults) {
         {"Cosh", Make<TrigCosh>, 2.0, std::cosh(2.0), nullptr},
         {"Tanh", Make<TrigTanh>, 1000.0, 1.0, nullptr},
         {"Tanh", Make<TrigTanh>, -1000.0, -1.0, nullptr},
-        {"Tanh", Make<TrigTanh>, 0.3, std::tanh(0.3), nullptr},
+        {"Tanh", Make<TrigTanh>, 0.3, Tanh(0.3), nullptr},
         {"Coth", Make<TrigCoth>, 0.0, 0x1p1022, "1/ |tanh(0)| is below 2.22507e-308 ."},
         {"Coth", Make<TrigCoth>, -1e-310, -4.49423283715579e+307,
          "1/ |tanh(-1e-310)| is below 2.22507e-308 ."},
-        {"Coth", Make<TrigCoth>, 0.5, 1.0 / std::tanh(0.5), nullptr},
+        {"Coth", Make<TrigCoth>, 0.5, 1.0 / Tanh(0.5), nullptr},
         {"Asinh", Make<TrigAsinh>, 1e8, std::log(1e8) + std::log(2.0), nullptr},
         {"Asinh", Make<TrigAsinh>, -1e8, LnMin, "Asinh input -1e+08 is less than -6.71089e+07. "},
         {"Asinh", Make<TrigAsinh>, 0.75, std::log(std::sqrt(0.75 * 0.75 + 1.0) + 0.75), nullptr},
@@ -152,7 +153,7 @@ TEST(TrigBlocks, CopiesKeepTheirPorts) {
     TrigTanh assigned;
     assigned = copy;
     EXPECT_TRUE(assigned.Run());
-    EXPECT_EQ(out, std::tanh(0.5));
+    EXPECT_EQ(out, Tanh(0.5));
     EXPECT_TRUE(assigned.Setup() && assigned.Initialize() && assigned.Finalize());
 }
 

@@ -9,6 +9,7 @@
 #include "BankHarness.h"
 #include "EqualizerBank.h"
 #include "ModelHarness.h"
+#include "PortableMath.h"
 
 using namespace QuorvelZenth;
 using namespace QuorvelZenthTest;
@@ -23,7 +24,7 @@ TEST(BandwidthTables, OnePoleResponsesFollowTheirRule) {
         const double w = 6.283185307179586 * corners[level];
         for (int k : {0, 1, 37, 100}) {
             EXPECT_EQ(table.timeStamps[k], k * 1e-12);
-            EXPECT_EQ(table.response[level][k], w * std::exp(-w * (k * 1e-12)))
+            EXPECT_EQ(table.response[level][k], w * Exp(-w * (k * 1e-12)))
                 << level << ", " << k;
         }
     }

@@ -9,6 +9,7 @@
 #include "Larkspur.h"
 #include "Larkspur_lti.h"
 #include "ModelHarness.h"
+#include "PortableMath.h"
 
 using namespace QuorvelZenth;
 using namespace QuorvelZenthTest;
@@ -24,7 +25,7 @@ std::vector<double> Expected(Larkspur& model, int set, int level, double limit) 
         Map(Filter(bank.filters[level], wave), [&](double x) { return x * bank.BankGain; });
     const std::vector<double> limited = Filter(model.bandwidth.filters[4], equalised);
     return Map(limited, [&](double v) {
-        return limit == 0 ? std::tanh(v * 0.92) * 0.4 : std::tanh(v * 4.1) * 0.3;
+        return limit == 0 ? Tanh(v * 0.92) * 0.4 : Tanh(v * 4.1) * 0.3;
     });
 }
 
@@ -108,7 +109,7 @@ TEST(Larkspur, ConstantInputSettlesOnTheCompressedDcGain) {
         const double k =
             bank.BankGain * TapSum(bank.filters[8]) * TapSum(model.bandwidth.filters[4]);
         const double expected =
-            limit == 0 ? 0.4 * std::tanh(0.92 * k * a) : 0.3 * std::tanh(4.1 * k * a);
+            limit == 0 ? 0.4 * Tanh(0.92 * k * a) : 0.3 * Tanh(4.1 * k * a);
         EXPECT_NEAR(run.output.back(), expected, 1e-12) << "Limit " << limit;
         EXPECT_EQ(run.output[400], run.output.back()) << "settled once both filters are full";
     }

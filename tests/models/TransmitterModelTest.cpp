@@ -12,6 +12,7 @@
 #include "Foxglove.h"
 #include "Foxglove_lin.h"
 #include "ModelHarness.h"
+#include "PortableMath.h"
 #include "SwingGains.h"
 
 using namespace QuorvelZenth;
@@ -44,7 +45,7 @@ std::vector<double> Expected(Model& model, int deLevel, int vodLevel, bool limit
     const auto filtered = Filter(model.bandwidth.filters[3], Filter(de.filter, wave));
     return Map(filtered, [&](double b) {
         const double c = b * PreGain[vodLevel];
-        const double t = limiting ? std::tanh(c) : c;
+        const double t = limiting ? Tanh(c) : c;
         return t * SwingGain[vodLevel] * model.gain_debugonly;
     });
 }
