@@ -6,7 +6,8 @@
 // column carries the stage's tapCount - 1 earlier inputs. Every tap then
 // multiplies whole rows, every load is a whole row, and each lane sums its
 // own output in tap order. A stage's output rows are the next stage's input
-// rows; only the history rows above them are copied in.
+// rows; only the history rows above them are copied in, each a copy of a
+// data row shifted by whole lanes.
 #pragma once
 
 #include <cstddef>
@@ -71,20 +72,8 @@ QZ_KERNEL_INLINE void ApplySteps(const FilterStage& stage, double* rows, std::si
     }
 }
 
-// Where a stage's inputs of the current chunk are read, in order of time.
-// The first stage reads the block itself.
-struct ContiguousSamples {
-    const double* block;
-
-    struct Cursor {
-        const double* next;
-        double Next() { return *next++; }
-    };
-    Cursor From(std::size_t t) const { return {block + t}; }
-};
-
-// A later stage reads the rows its predecessor wrote: sample t at row
-// t % height of lane t / height.
+// The stage's chunk inputs, in order of time, from its data rows: sample t
+// at row t % height of lane t / height.
 template <std::size_t Lanes>
 struct SamplesInRows {
     const double* rows;
@@ -113,49 +102,66 @@ struct SamplesInRows {
 
 // The history after `chunk` more inputs: the last historyLength of the old
 // history followed by the chunk's inputs.
-template <typename Source>
+template <std::size_t Lanes>
 QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk,
-                                     const Source& source) {
+                                     const SamplesInRows<Lanes>& inputs) {
     double* history = stage.history;
     const std::size_t length = stage.historyLength;
     std::size_t i = 0;
     for (; i + chunk < length; ++i) history[i] = history[i + chunk];
-    auto input = source.From(i + chunk - length);
+    auto input = inputs.From(i + chunk - length);
     for (; i < length; ++i) history[i] = input.Next();
 }
 
-// The history rows of a stage's input: lane l, row m holds the input at
-// t = l x height + m - (tapCount - 1) of the chunk: from the stage's
-// history before the chunk, from the source within it, 0 past its end.
-template <std::size_t Lanes, typename Source>
-QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t height,
-                                      std::size_t chunk, const Source& source, double* rows) {
-    const std::size_t depth = stage.tapCount - 1;
-    const double* history = stage.history + stage.historyLength - depth;
-    for (std::size_t lane = 0; lane < Lanes; ++lane) {
-        // Row m holds history[m + start] while that is below depth, then
-        // the chunk's sample m + start - depth.
-        const std::size_t start = lane * height;
-        std::size_t m = 0;
-        for (; m < depth && m + start < depth; ++m) rows[m * Lanes + lane] = history[m + start];
-        if (m < depth && m + start - depth < chunk) {
-            auto input = source.From(m + start - depth);
-            for (; m < depth && m + start - depth < chunk; ++m) {
-                rows[m * Lanes + lane] = input.Next();
-            }
+// The chunk's samples as the first stage's data rows, 0 past its end.
+template <std::size_t Lanes>
+QZ_KERNEL_INLINE void WriteDataRows(const double* block, std::size_t chunk, std::size_t height,
+                                    double* data) {
+    for (std::size_t j = 0; j < height; ++j) {
+        for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
+            data[j * Lanes + lane] = t < chunk ? block[t] : 0.0;
         }
-        for (; m < depth; ++m) rows[m * Lanes + lane] = 0.0;
     }
 }
 
-// Samples past the end of the chunk become 0, so the lanes and rows beyond
-// it compute nothing that could slow the processor down.
+// Samples past the end of the chunk become 0 in a stage's output rows, as in
+// the first stage's input: nothing beyond the chunk can slow the processor
+// down.
 template <std::size_t Lanes>
-QZ_KERNEL_INLINE void ClearBeyond(std::size_t height, std::size_t chunk, double* rows) {
-    for (std::size_t lane = 0; lane < Lanes; ++lane) {
-        for (std::size_t j = 0; j < height; ++j) {
-            if (lane * height + j >= chunk) rows[j * Lanes + lane] = 0.0;
+QZ_KERNEL_INLINE void ClearBeyond(std::size_t chunk, std::size_t height, double* data) {
+    for (std::size_t lane = chunk / height; lane < Lanes; ++lane) {
+        const std::size_t first = lane == chunk / height ? chunk % height : 0;
+        for (std::size_t j = first; j < height; ++j) data[j * Lanes + lane] = 0.0;
+    }
+}
+
+// The history rows above a stage's data rows. Row m of lane l holds the
+// input `back` = depth - m samples before the lane's first one, which is
+// data row r of lane l - q for the same q and r in every lane, or, before
+// the chunk, a sample of the stage's history. So the row is data row r
+// moved q lanes on (one vector read across the row boundary where there is
+// a row before it) with the first q lanes from the history.
+template <typename V>
+QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t height, double* rows) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const std::size_t depth = stage.tapCount - 1;
+    const double* data = rows + depth * lanes;
+    const double* historyEnd = stage.history + stage.historyLength;
+    const auto before = [historyEnd, height](std::size_t lane, std::size_t back) {
+        return historyEnd[static_cast<std::ptrdiff_t>(lane * height) -
+                          static_cast<std::ptrdiff_t>(back)];
+    };
+    for (std::size_t m = 0; m < depth; ++m) {
+        const std::size_t back = depth - m;
+        const std::size_t q = (back + height - 1) / height;
+        const std::size_t r = q * height - back;
+        double* row = rows + m * lanes;
+        if (r > 0 && q < lanes) {
+            Store(row, Load<V>(data + r * lanes - q));
+        } else {
+            for (std::size_t lane = q; lane < lanes; ++lane) row[lane] = data[r * lanes + lane - q];
         }
+        for (std::size_t lane = 0; lane < q && lane < lanes; ++lane) row[lane] = before(lane, back);
     }
 }
 
@@ -170,37 +176,26 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
         const std::size_t chunk = count - start < rows * lanes ? count - start : rows * lanes;
         const std::size_t height = (chunk + lanes - 1) / lanes;
         double* const block = samples + start;
-        const FilterStage& first = stages[0];
-        double* in = buffers[0];
-        double* data = in + (first.tapCount - 1) * lanes;
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            for (std::size_t j = 0; j < height; ++j) {
-                const std::size_t t = lane * height + j;
-                data[j * lanes + lane] = t < chunk ? block[t] : 0.0;
-            }
-        }
-        const ContiguousSamples samplesOfBlock{block};
-        FillHistoryRows<lanes>(first, height, chunk, samplesOfBlock, in);
-        AdvanceHistory(first, chunk, samplesOfBlock);
 
+        double* in = buffers[0];
+        WriteDataRows<lanes>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
         for (std::size_t s = 0; s < stageCount; ++s) {
+            const FilterStage& stage = stages[s];
+            FillHistoryRows<V>(stage, height, in);
+            AdvanceHistory(stage, chunk,
+                           SamplesInRows<lanes>{in + (stage.tapCount - 1) * lanes, height});
             const bool last = s + 1 == stageCount;
             double* next = buffers[(s + 1) % 2];
             double* out = last ? next : next + (stages[s + 1].tapCount - 1) * lanes;
-            FilterRows<V>(stages[s], in, height, out);
-            ApplySteps<V>(stages[s], out, height);
-            if (!last) {
-                ClearBeyond<lanes>(height, chunk, out);
-                const SamplesInRows<lanes> output{out, height};
-                FillHistoryRows<lanes>(stages[s + 1], height, chunk, output, next);
-                AdvanceHistory(stages[s + 1], chunk, output);
-            }
+            FilterRows<V>(stage, in, height, out);
+            ApplySteps<V>(stage, out, height);
+            if (!last) ClearBeyond<lanes>(chunk, height, out);
             in = next;
         }
 
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            for (std::size_t j = 0; j < height && lane * height + j < chunk; ++j) {
-                block[lane * height + j] = in[j * lanes + lane];
+        for (std::size_t j = 0; j < height; ++j) {
+            for (std::size_t lane = 0, t = j; lane < lanes && t < chunk; ++lane, t += height) {
+                block[t] = in[j * lanes + lane];
             }
         }
     }
