@@ -28,10 +28,13 @@ using Description = QZ_DESCRIPTION;
 
 const double dt = 1.953125e-12;
 const double bitTime = 1.25e-10;
+// The 32-bit build runs under an emulator: one shorter column there.
 #if defined(__x86_64__)
 const long rows = 700;
+const long aggressors = 1;
 #else
 const long rows = 260;
+const long aggressors = 0;
 #endif
 
 // Parameter strings for every level combination the model runs with.
@@ -97,15 +100,15 @@ protected:
         rmdir(directory.c_str());
     }
 
-    // Two columns of the example channel's size, shaped in linear mode, and
+    // One or two random columns, shaped in linear mode, and
     // with `wave` the waveform through AMI_GetWave in mixed blocks.
     static Outcome Run(const std::string& parameters, const std::vector<double>& wave,
                        const BlockKernels* kernels) {
         Outcome outcome;
-        outcome.matrix = TestWave(2 * static_cast<std::size_t>(rows), 3e9);
+        outcome.matrix = TestWave(static_cast<std::size_t>(rows * (aggressors + 1)), 3e9);
         void* memory = nullptr;
         char* message = nullptr;
-        outcome.init = AmiInit<Description>(outcome.matrix.data(), rows, 1, dt, bitTime,
+        outcome.init = AmiInit<Description>(outcome.matrix.data(), rows, aggressors, dt, bitTime,
                                             parameters.c_str(), &memory, &message, kernels);
         if (message != nullptr) outcome.message = message;
         std::ifstream in(Description::logFileName);

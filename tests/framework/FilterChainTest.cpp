@@ -15,6 +15,7 @@
 #include "SameSamples.h"
 
 using namespace QuorvelZenth;
+using QuorvelZenthTest::LongBlocks;
 using QuorvelZenthTest::MixedBlocks;
 using QuorvelZenthTest::SameSamples;
 using QuorvelZenthTest::TotalOf;
@@ -133,8 +134,7 @@ void ExpectSameRings(const Chain& reference, const Chain& chain) {
 // the middle of the waveform; the output and the rings must be the
 // per-sample ones throughout.
 void ExpectChainMatchesFiring(const ChainCase& spec, const std::vector<double>& wave,
-                              InstructionSet set) {
-    const std::vector<std::size_t> blocks = MixedBlocks();
+                              InstructionSet set, const std::vector<std::size_t>& blocks) {
     Chain reference(spec, 7);
     std::vector<double> expected(wave);
     for (double& sample : expected) sample = reference.Fire(sample);
@@ -143,7 +143,7 @@ void ExpectChainMatchesFiring(const ChainCase& spec, const std::vector<double>& 
     std::vector<double> actual(wave);
     std::size_t start = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        if (b == 5) {
+        if (b == QuorvelZenthTest::MiddleBlock(blocks)) {
             for (std::size_t i = start; i < start + blocks[b]; ++i)
                 actual[i] = chain.Fire(actual[i]);
         } else {
@@ -156,16 +156,18 @@ void ExpectChainMatchesFiring(const ChainCase& spec, const std::vector<double>& 
 }
 
 TEST(FilterChain, EveryInstructionSetGivesTheBitsOfFiringTheBlocks) {
-    const std::size_t length = TotalOf(MixedBlocks());
-    const std::vector<double> wave = RandomWave(length, 1);
-    const std::vector<double> nonFinite = QuorvelZenthTest::WithNonFiniteSamples(wave);
-    for (InstructionSet set : AllInstructionSets) {
-        if (!Runs(set)) continue;
-        for (const ChainCase& spec : chainCases) {
-            SCOPED_TRACE(std::string(NameOf(set)) + ", " + spec.name);
-            ExpectChainMatchesFiring(spec, wave, set);
-            SCOPED_TRACE("NaN and infinities");
-            ExpectChainMatchesFiring(spec, nonFinite, set);
+    for (const std::vector<std::size_t>& blocks : {MixedBlocks(), LongBlocks()}) {
+        const std::vector<double> wave = RandomWave(TotalOf(blocks), 1);
+        const std::vector<double> nonFinite = QuorvelZenthTest::WithNonFiniteSamples(wave);
+        for (InstructionSet set : AllInstructionSets) {
+            if (!Runs(set)) continue;
+            for (const ChainCase& spec : chainCases) {
+                SCOPED_TRACE(std::string(NameOf(set)) + ", " + spec.name + ", " +
+                             std::to_string(wave.size()) + " samples");
+                ExpectChainMatchesFiring(spec, wave, set, blocks);
+                SCOPED_TRACE("NaN and infinities");
+                ExpectChainMatchesFiring(spec, nonFinite, set, blocks);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Larkspur.h"
@@ -54,6 +55,25 @@ TEST(ReceiverSelectedPath, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
                 },
                 nonFiniteWave);
         }
+    }
+}
+
+TEST(ReceiverSelectedPath, BlocksOf4096AtTheOuterLevels) {
+    const std::vector<double> longWave = TestWave(TotalOf(LongBlocks()), 1.5);
+    for (const auto& [level, limit] : {std::pair{0, 0}, std::pair{15, 1}}) {
+        SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
+        ExpectSelectedPathMatchesFiring<Larkspur>(
+            [&](Larkspur& model) {
+                model.EQ_Level = level;
+                model.Limit = limit;
+            },
+            longWave, LongBlocks());
+        ExpectSelectedPathMatchesFiring<Larkspur_lti>(
+            [&](Larkspur_lti& model) {
+                model.EQ_Level = level;
+                model.Limit = limit;
+            },
+            WithNonFiniteSamples(longWave), LongBlocks());
     }
 }
 

@@ -47,6 +47,26 @@ TEST(TransmitterSelectedPath, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
     ExpectEveryLevel<Foxglove_lin>(nonFiniteWave, {0, 7});
 }
 
+TEST(TransmitterSelectedPath, BlocksOf4096AtTheOuterLevels) {
+    const std::vector<double> longWave = TestWave(TotalOf(LongBlocks()), 1.0);
+    struct Levels {
+        int vod, de;
+        double gain;
+    };
+    for (const Levels& levels : {Levels{0, 7, -1.75}, Levels{7, 0, 1.0}}) {
+        SCOPED_TRACE("VOD_Level " + std::to_string(levels.vod) + ", DE_Level " +
+                     std::to_string(levels.de));
+        auto configure = [&](auto& model) {
+            model.VOD_Level = levels.vod;
+            model.DE_Level = levels.de;
+            model.gain_debugonly = levels.gain;
+        };
+        ExpectSelectedPathMatchesFiring<Foxglove>(configure, longWave, LongBlocks());
+        ExpectSelectedPathMatchesFiring<Foxglove_lin>(configure, WithNonFiniteSamples(longWave),
+                                                      LongBlocks());
+    }
+}
+
 TEST(TransmitterSelectedPath, FractionalLevelsTakeTheBranchesTheirRoundingSelects) {
     const double cases[][2] = {{6.5, 2.5}, {-0.49, 7.49}, {3.5, -0.4}};
     for (const auto& levels : cases) {

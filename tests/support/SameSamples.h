@@ -39,15 +39,21 @@ inline testing::AssertionResult SameSamples(const std::vector<double>& expected,
 }
 
 // Block sizes of one waveform: single samples, odd sizes, the usual 4096
-// and a mix. The 32-bit build runs under an emulator, so its waveform stays
-// short.
+// and a mix. The 32-bit build runs under an emulator and the sanitized one
+// far slower than native, so theirs stay short and leave the 4096 to
+// LongBlocks().
 inline std::vector<std::size_t> MixedBlocks() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
     return {1, 1, 2, 7, 31, 333, 1, 4096, 5, 64, 1000};
 #else
     return {1, 1, 2, 7, 31, 333, 1, 5, 64, 120};
 #endif
 }
+
+inline std::vector<std::size_t> LongBlocks() { return {1, 7, 4096, 333, 1, 1000}; }
+
+// The block in the middle, which a test hands to the other engine.
+inline std::size_t MiddleBlock(const std::vector<std::size_t>& blocks) { return blocks.size() / 2; }
 
 inline std::size_t TotalOf(const std::vector<std::size_t>& blocks) {
     std::size_t total = 0;

@@ -16,35 +16,39 @@
 
 namespace QuorvelZenthTest {
 
-// `configure` sets the model's parameters. The waveform goes through in
-// MixedBlocks() pieces with every instruction set that runs here; one block
-// in the middle the model fires itself, so each engine takes over where the
-// other stopped.
+// `configure` sets the model's parameters. The model is set up once and
+// initialised afresh for each engine: fired sample by sample, then, for
+// every instruction set that runs here, the waveform in `blocks` through
+// the selected path, with one block in the middle fired by
+// the model itself, so each engine takes over where the other stopped.
 template <typename Model, typename Configure>
-void ExpectSelectedPathMatchesFiring(Configure configure, const std::vector<double>& wave) {
-    const std::vector<std::size_t> blocks = MixedBlocks();
+void ExpectSelectedPathMatchesFiring(Configure configure, const std::vector<double>& wave,
+                                     const std::vector<std::size_t>& blocks = MixedBlocks()) {
     ASSERT_EQ(wave.size(), TotalOf(blocks));
-    auto reference = std::make_unique<Model>();
-    configure(*reference);
-    const ModelRun<Model> expected = RunCycle(*reference, wave);
-    ASSERT_TRUE(expected.initialize && expected.everyRun);
+    auto model = std::make_unique<Model>();
+    configure(*model);
+    QuorvelZenth::PortElement in(model->inputPort);
+    QuorvelZenth::PortElement out(model->outputPort);
+    ASSERT_TRUE(model->Setup());
+    auto fire = [&](double sample) {
+        in.value() = sample;
+        EXPECT_TRUE(model->Run());
+        return out.value();
+    };
+
+    ASSERT_TRUE(model->Initialize());
+    std::vector<double> expected(wave);
+    for (double& sample : expected) sample = fire(sample);
 
     for (QuorvelZenth::InstructionSet set : QuorvelZenth::AllInstructionSets) {
         if (!QuorvelZenth::Runs(set)) continue;
-        auto model = std::make_unique<Model>();
-        configure(*model);
-        QuorvelZenth::PortElement in(model->inputPort);
-        QuorvelZenth::PortElement out(model->outputPort);
-        ASSERT_TRUE(model->Setup() && model->Initialize());
+        ASSERT_TRUE(model->Initialize());
         std::vector<double> samples(wave);
         std::size_t start = 0;
         for (std::size_t b = 0; b < blocks.size(); ++b) {
-            if (b == 5) {
-                for (std::size_t i = start; i < start + blocks[b]; ++i) {
-                    in.value() = samples[i];
-                    ASSERT_TRUE(model->Run());
-                    samples[i] = out.value();
-                }
+            if (b == MiddleBlock(blocks)) {
+                for (std::size_t i = start; i < start + blocks[b]; ++i)
+                    samples[i] = fire(samples[i]);
             } else {
                 ASSERT_TRUE(SelectedPath(*model).Run(samples.data() + start, blocks[b],
                                                      QuorvelZenth::KernelsFor(set)))
@@ -52,9 +56,9 @@ void ExpectSelectedPathMatchesFiring(Configure configure, const std::vector<doub
             }
             start += blocks[b];
         }
-        EXPECT_TRUE(SameSamples(expected.output, samples)) << QuorvelZenth::NameOf(set);
-        EXPECT_TRUE(model->Finalize());
+        EXPECT_TRUE(SameSamples(expected, samples)) << QuorvelZenth::NameOf(set);
     }
+    EXPECT_TRUE(model->Finalize());
 }
 
 // The path of a model whose selection fails every firing: the chain
