@@ -4,9 +4,7 @@
 // linear-mode shaping, the debug log and the message to the byte, and the
 // waveform and results of AMI_GetWave.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "InstructionSets.h"
 #include "ModelHarness.h"
 #include "SameSamples.h"
+#include "ScratchDirectory.h"
 #include QZ_DESCRIPTION_HEADER
 
 using namespace QuorvelZenth;
@@ -83,22 +82,9 @@ struct Outcome {
     std::vector<double> wave;
 };
 
-class BlockEngineFrame : public testing::Test {
+class BlockEngineFrame : public InScratchDirectory {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qz-frame-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        home = previous;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-    }
-    void TearDown() override {
-        if (chdir(home.c_str()) != 0) ADD_FAILURE() << "cannot return to " << home;
-        std::remove((directory + "/" + Description::logFileName).c_str());
-        rmdir(directory.c_str());
-    }
+    BlockEngineFrame() : InScratchDirectory(Description::logFileName) {}
 
     // One or two random columns, shaped in linear mode, and
     // with `wave` the waveform through AMI_GetWave in mixed blocks.
@@ -141,8 +127,6 @@ protected:
             EXPECT_TRUE(SameSamples(expected.wave, actual.wave));
         }
     }
-
-    std::string directory, home;
 };
 
 TEST_F(BlockEngineFrame, LinearModeShapingOfEveryLevelMatchesTheFiringModels) {

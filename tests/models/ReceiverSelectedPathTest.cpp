@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Larkspur.h"
@@ -18,63 +18,34 @@ namespace {
 const std::vector<double> wave = TestWave(TotalOf(MixedBlocks()), 1.5);
 const std::vector<double> nonFiniteWave = WithNonFiniteSamples(wave);
 
+// The waveform model and its linear sub-model at one level combination.
+void ExpectBothModels(int level, int limit, const std::vector<double>& input,
+                      const std::vector<std::size_t>& blocks = MixedBlocks()) {
+    SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
+    auto configure = [&](auto& model) {
+        model.EQ_Level = level;
+        model.Limit = limit;
+    };
+    ExpectSelectedPathMatchesFiring<Larkspur>(configure, input, blocks);
+    ExpectSelectedPathMatchesFiring<Larkspur_lti>(configure, input, blocks);
+}
+
 TEST(ReceiverSelectedPath, EveryLevelGivesTheBitsOfFiringTheModels) {
     for (int limit = 0; limit <= 1; ++limit) {
-        for (int level = 0; level <= 15; ++level) {
-            SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
-            ExpectSelectedPathMatchesFiring<Larkspur>(
-                [&](Larkspur& model) {
-                    model.EQ_Level = level;
-                    model.Limit = limit;
-                },
-                wave);
-            ExpectSelectedPathMatchesFiring<Larkspur_lti>(
-                [&](Larkspur_lti& model) {
-                    model.EQ_Level = level;
-                    model.Limit = limit;
-                },
-                wave);
-        }
+        for (int level = 0; level <= 15; ++level) ExpectBothModels(level, limit, wave);
     }
 }
 
 TEST(ReceiverSelectedPath, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
     for (int limit = 0; limit <= 1; ++limit) {
-        for (int level : {0, 8, 15}) {
-            SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
-            ExpectSelectedPathMatchesFiring<Larkspur>(
-                [&](Larkspur& model) {
-                    model.EQ_Level = level;
-                    model.Limit = limit;
-                },
-                nonFiniteWave);
-            ExpectSelectedPathMatchesFiring<Larkspur_lti>(
-                [&](Larkspur_lti& model) {
-                    model.EQ_Level = level;
-                    model.Limit = limit;
-                },
-                nonFiniteWave);
-        }
+        for (int level : {0, 8, 15}) ExpectBothModels(level, limit, nonFiniteWave);
     }
 }
 
 TEST(ReceiverSelectedPath, BlocksOf4096AtTheOuterLevels) {
     const std::vector<double> longWave = TestWave(TotalOf(LongBlocks()), 1.5);
-    for (const auto& [level, limit] : {std::pair{0, 0}, std::pair{15, 1}}) {
-        SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
-        ExpectSelectedPathMatchesFiring<Larkspur>(
-            [&](Larkspur& model) {
-                model.EQ_Level = level;
-                model.Limit = limit;
-            },
-            longWave, LongBlocks());
-        ExpectSelectedPathMatchesFiring<Larkspur_lti>(
-            [&](Larkspur_lti& model) {
-                model.EQ_Level = level;
-                model.Limit = limit;
-            },
-            WithNonFiniteSamples(longWave), LongBlocks());
-    }
+    ExpectBothModels(0, 0, longWave, LongBlocks());
+    ExpectBothModels(15, 1, WithNonFiniteSamples(longWave), LongBlocks());
 }
 
 TEST(ReceiverSelectedPath, FractionalLevelsTakeTheBranchesTheirRoundingSelects) {
