@@ -177,10 +177,19 @@ struct ReducedExp {
     V rest;
 };
 
+// table[j + 2] for j in {-2, -1, 0, 1}, chosen by selects.
+template <typename V>
+QZ_MATH_INLINE V QuarterPower(V j, const double (&table)[4]) {
+    using L = Lanes<V>;
+    return L::Select(
+        L::LessEqual(L::Splat(0.0), j),
+        L::Select(L::LessEqual(L::Splat(1.0), j), L::Splat(table[3]), L::Splat(table[2])),
+        L::Select(L::LessEqual(L::Splat(-1.0), j), L::Splat(table[1]), L::Splat(table[0])));
+}
+
 // For |y| <= 746.
 template <typename V>
 QZ_MATH_INLINE ReducedExp<V> ReduceExp(V y) {
-    using L = Lanes<V>;
     ReducedExp<V> out;
     const V k = RoundToInteger(y * FourOverLn2);
     out.kk = RoundToInteger(k * 0.25 + 0.125);  // floor((k + 2) / 4)
@@ -206,15 +215,8 @@ QZ_MATH_INLINE ReducedExp<V> ReduceExp(V y) {
     FastTwoSum(r, half, pHigh, pError);
     const V pLow = pError + (halfRest + (cubic + rLow * (1.0 + r)));
 
-    const typename L::Mask atLeast0 = L::LessEqual(L::Splat(0.0), j);
-    const typename L::Mask atLeast1 = L::LessEqual(L::Splat(1.0), j);
-    const typename L::Mask atLeastMinus1 = L::LessEqual(L::Splat(-1.0), j);
-    const auto pick = [&](const double* table) {
-        return L::Select(atLeast0, L::Select(atLeast1, L::Splat(table[3]), L::Splat(table[2])),
-                         L::Select(atLeastMinus1, L::Splat(table[1]), L::Splat(table[0])));
-    };
-    out.high = pick(QuarterPowerHigh);
-    const V low = pick(QuarterPowerLow);
+    const V low = QuarterPower(j, QuarterPowerLow);
+    out.high = QuarterPower(j, QuarterPowerHigh);
 
     V p1, p2;
     Split(pHigh, p1, p2);

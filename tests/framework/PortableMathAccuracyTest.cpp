@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -147,6 +148,11 @@ std::vector<double> Arguments(const Range& range, std::uint64_t seed) {
         }
     }
     return arguments;
+}
+
+// How the test list names a range.
+void PrintTo(const Range& range, std::ostream* out) {
+    *out << range.function << ", " << range.what;
 }
 
 class Accuracy : public testing::TestWithParam<Range> {};
