@@ -10,7 +10,8 @@
 BUILD    := build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ g++-multilib qemu-user binutils googletest libgtest-dev \
-            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev
+            libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev zip unzip \
+            libfftw3-dev gnuplot-nox fonts-dejavu-core nlohmann-json3-dev libcli11-dev
 CONFIGURE = cmake -S . -B $(BUILD)/$(1) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$(2).cmake $(3) >/dev/null
 # Quiet build of $(1) (targets $(2)); the log is shown when it fails.
 BUILD_QUIETLY = @echo "building $(BUILD)/$(1)" && cmake --build $(BUILD)/$(1) -j $(JOBS) $(2) \
@@ -50,13 +51,16 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	$(call BUILD_QUIETLY,fuzz,--target fuzzers)
 
-# Every deliverable of dist/ driven by our host on the built-in example channel.
+# Every deliverable of dist/ driven by our host on the built-in example
+# channel; the model kit in dist/kit and its zip, and its models run from it.
 run: deps
 	@mkdir -p $(BUILD)
 	@$(call CONFIGURE,x64,linux-x64,)
 	@$(call CONFIGURE,x86,linux-x86,)
-	$(call BUILD_QUIETLY,x64,--target deliverables ami_host)
+	$(call BUILD_QUIETLY,x64,--target deliverables ami_host zenth-link)
 	$(call BUILD_QUIETLY,x86,--target deliverables ami_host)
+	$(call BUILD_QUIETLY,x64,--target kit)
+	@grep '^kit:' $(BUILD)/x64.log
 	@tools/run_examples.sh $(BUILD)
 
 # One CTest run over the tests of every build, ending with CTest's summary.

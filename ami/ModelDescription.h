@@ -22,9 +22,17 @@ struct LevelRange {
     bool Holds(double value) const { return Holds(TypeConverterRound::Convert(value)); }
 };
 
+// How the model kit's .ami file offers a parameter to a simulator.
+enum class KitOffer {
+    Levels,  // an integer from the parameter's levels
+    OnOff,   // the integer 1 or 0
+    Fixed,   // the default, passed as it is: not a setting for the user
+};
+
 // One AMI parameter: looked up by its dotted path into a double field of
 // the model; logged after its label. A level parameter names the levels the
-// model can run with.
+// model can run with. The offer and the summary are what the model kit's
+// .ami file tells a simulator and its user.
 template <typename Model>
 struct AmiParameter {
     const char* name;
@@ -32,6 +40,8 @@ struct AmiParameter {
     double Model::*field;
     const char* logLabel;
     std::optional<LevelRange> levels;
+    KitOffer offer;
+    const char* summary;
 };
 
 // f(y) = amplitude x tanh(gain x y): slope 1 at zero, saturating at

@@ -1,6 +1,9 @@
 # qz_add_model_library(<name> WIDTHS <32|64>... SOURCES <src>... LINK <lib>...
 #                      EXPORT_MAP <linker version script>)
 #
+# The global property QZ_MODEL_WIDTHS lists every model as <name>=<widths>
+# (comma-separated), whether this build makes it or not.
+#
 # Adds one deliverable: a shared library named <name> plus the build's suffix
 # ("_x64" for 64-bit), without a "lib" prefix, written to dist/<platform>/.
 # It needs only the C library and libm at run time: the C++ runtime is linked
@@ -28,6 +31,9 @@ endif()
 
 function(qz_add_model_library name)
   cmake_parse_arguments(ARG "" "EXPORT_MAP" "WIDTHS;SOURCES;LINK" ${ARGN})
+  # Every build knows every model's widths: the model kit names them all.
+  list(JOIN ARG_WIDTHS "," widths)
+  set_property(GLOBAL APPEND PROPERTY QZ_MODEL_WIDTHS "${name}=${widths}")
   if(NOT QZ_WIDTH IN_LIST ARG_WIDTHS)
     return()
   endif()

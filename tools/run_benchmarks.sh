@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of an optimised build.
 set -euo pipefail
-build=${1:-build/bench}
+build=$(cd "${1:-build/bench}" && pwd)
 shopt -s nullglob
 programs=("$build"/tests/bench/*_benchmarks)
 if [ ${#programs[@]} -eq 0 ]; then
@@ -14,3 +14,38 @@ for program in "${programs[@]}"; do
   echo "== $(basename "$program")"
   "./$(basename "$program")" --benchmark_counters_tabular=true
 done
+
+# zenth-link's sweep of the whole grid of both models on the example
+# channel, with worker threads and with worker processes, against the
+# previous way: one ami_host link run per point, timed on 32 points of the
+# grid and scaled to all of them.
+tool="$build/bin/zenth-link"
+[ -x "$tool" ] || exit 0
+tx="$build/dist/Foxglove_x64.so"
+rx="$build/dist/Larkspur_x64.so"
+work="$build/tests/bench/sweep"
+rm -rf "$work" && mkdir -p "$work"
+TIMEFORMAT='%R %U'
+timed() { { time "$@" >/dev/null; } 2>&1 | tail -1; }
+echo "== zenth-link sweep: EQ_Level 0-15 x Limit 0-1 x DE_Level 0-7 x VOD_Level 0-7," \
+  "2048 points, example channel, $(nproc) workers"
+for workers in threads processes; do
+  read -r wall cpu < <(timed "$tool" sweep --tx "$tx" --rx "$rx" --grid EQ_Level=0:15 \
+    --grid Limit=0,1 --grid DE_Level=0:7 --grid VOD_Level=0:7 --workers "$workers" \
+    --out "$work/$workers")
+  printf '   %-10s %6.1f s wall, %6.1f s CPU\n' "$workers" "$wall" "$cpu"
+  eval "wall_$workers=$wall cpu_$workers=$cpu"
+done
+read -r sample_wall sample_cpu < <(cd "$work" && timed bash -c '
+  for eq in $(seq 0 15); do for limit in 0 1; do
+    "$0" --link "$1" "$2" --bits 0 --tx-params "(Foxglove (DE_Level 2) (VOD_Level 7))" \
+      --rx-params "(Larkspur (EQ_Level $eq) (Limit $limit))" || exit 1
+  done; done' "$build/tools/ami_host" "$tx" "$rx")
+# Wall times move with the machine's load; CPU times show the work itself.
+awk -v sw="$sample_wall" -v sc="$sample_cpu" -v tw="$wall_threads" -v tc="$cpu_threads" \
+  -v pw="$wall_processes" -v pc="$cpu_processes" 'BEGIN {
+  printf "   previous way, one ami_host --link run per point: 32 points in %.2f s wall, %.2f s" \
+         " CPU; 2048 points (estimate) %.1f s wall, %.1f s CPU\n", sw, sc, sw * 64, sc * 64
+  printf "   ratio previous / threads: %.1f wall, %.1f CPU; previous / processes: %.1f wall," \
+         " %.1f CPU\n", sw * 64 / tw, sc * 64 / tc, sw * 64 / pw, sc * 64 / pc
+}'

@@ -1,5 +1,7 @@
 // Entry points of one pass-through library. QZ_PASS_THROUGH_MODEL names the
 // model class the library is built for.
+#include <string_view>
+
 #include "AmiApi.h"
 #include "PassThroughEntryPoints.h"
 #include "PassThroughModel.h"
@@ -11,6 +13,7 @@
 namespace {
 
 using Model = QuorvelZenth::QZ_PASS_THROUGH_MODEL;
+static_assert(std::string_view(Model::modelName) == QZ_MODEL_NAME);
 
 constexpr QuorvelZenth::PassThroughNames names = {
     QZ_MODEL_NAME,

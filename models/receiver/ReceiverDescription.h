@@ -32,10 +32,21 @@ struct ReceiverDescription {
     static constexpr LevelRange eqLevels{0, EqualizerLevelCount - 1};
     static constexpr LevelRange limitLevels{0, 1};
 
+    static constexpr const char* summary =
+        "PCI Express receiver: a 16-level equaliser in two response sets, a 15 GHz bandwidth "
+        "limit and a tanh output stage";
+
     static constexpr AmiParameter<Larkspur> parameters[] = {
-        {"EQ_Level", "Larkspur.EQ_Level", &Larkspur::EQ_Level, " EQ = ", eqLevels},
-        {"Limit", "Larkspur.Limit", &Larkspur::Limit, "  Limit = ", limitLevels},
-        {"LTI_mode", "Larkspur.LTI_mode", &Larkspur::LTI_mode, " LTI mode = ", std::nullopt},
+        {"EQ_Level", "Larkspur.EQ_Level", &Larkspur::EQ_Level, " EQ = ", eqLevels, KitOffer::Levels,
+         "Equaliser level: picks one of 16 equaliser responses in the set that Limit picks; "
+         "higher levels boost high frequencies more"},
+        {"Limit", "Larkspur.Limit", &Larkspur::Limit, "  Limit = ", limitLevels, KitOffer::Levels,
+         "Output stage: 0 gives equaliser set 0 and a mildly compressing output, 1 gives "
+         "equaliser set 1 and a hard-limiting output"},
+        {"LTI_mode", "Larkspur.LTI_mode", &Larkspur::LTI_mode, " LTI mode = ", std::nullopt,
+         KitOffer::OnOff,
+         "1: AMI_Init returns the impulse response shaped by the model, as statistical analysis "
+         "needs; 0: AMI_Init returns it unchanged, for runs that use AMI_GetWave only"},
     };
 
     // The sub-model takes integer levels, truncated toward zero.

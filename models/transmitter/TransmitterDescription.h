@@ -33,12 +33,26 @@ struct TransmitterDescription {
     static constexpr LevelRange vodLevels{0, static_cast<int>(std::size(SwingGain)) - 1};
     static constexpr LevelRange deLevels{0, DeLevelCount - 1};
 
+    static constexpr const char* summary =
+        "PCI Express transmitter: an 8-level de-emphasis filter, a 12.5 GHz bandwidth limit and "
+        "an output stage with 8 swing levels and a soft tanh limiter";
+
     static constexpr AmiParameter<Foxglove> parameters[] = {
-        {"VOD_Level", "Foxglove.VOD_Level", &Foxglove::VOD_Level, " VOD = ", vodLevels},
-        {"DE_Level", "Foxglove.DE_Level", &Foxglove::DE_Level, "  DE = ", deLevels},
+        {"VOD_Level", "Foxglove.VOD_Level", &Foxglove::VOD_Level, " VOD = ", vodLevels,
+         KitOffer::Levels,
+         "Output swing level: higher levels give a larger swing, where the soft limiter "
+         "saturates"},
+        {"DE_Level", "Foxglove.DE_Level", &Foxglove::DE_Level, "  DE = ", deLevels,
+         KitOffer::Levels,
+         "De-emphasis level: picks one of 8 de-emphasis responses; higher levels lower the "
+         "low-frequency gain more against the same peak"},
         {"gain_debugonly", "Foxglove.gain_debugonly", &Foxglove::gain_debugonly,
-         "debug gain = ", std::nullopt},
-        {"LTI_mode", "Foxglove.LTI_mode", &Foxglove::LTI_mode, " LTI mode = ", std::nullopt},
+         "debug gain = ", std::nullopt, KitOffer::Fixed,
+         "Extra gain on the output, for debugging the model only; the kit fixes it at 1"},
+        {"LTI_mode", "Foxglove.LTI_mode", &Foxglove::LTI_mode, " LTI mode = ", std::nullopt,
+         KitOffer::OnOff,
+         "1: AMI_Init returns the impulse response shaped by the model, as statistical analysis "
+         "needs; 0: AMI_Init returns it unchanged, for runs that use AMI_GetWave only"},
     };
 
     static void HandOver(const Foxglove& model, std::int32_t samplesPerBit, Foxglove_lin& lti) {

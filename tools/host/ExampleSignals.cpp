@@ -6,14 +6,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "PortableMathKernels.h"
+
 namespace QuorvelZenthHost {
 
 namespace {
 
+// The models' own exp, so the example channel has the same bits on every
+// target and the targets' outputs can be compared exactly.
 double ThroughResponse(double t) {
     const double tau = 25e-12;
     const double dcGain = 0.7;
-    return dcGain * t / (tau * tau) * std::exp(-t / tau);
+    return dcGain * t / (tau * tau) * QuorvelZenth::MathKernels::ExpKernel(-t / tau);
 }
 
 }  // namespace
@@ -43,16 +47,19 @@ ImpulseMatrix ReadImpulseFile(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::vector<std::vector<double>> rows;
     std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line[0] == '#') continue;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
         std::istringstream fields(line);
         std::vector<double> row;
         double value;
         while (fields >> value) row.push_back(value);
-        if (!fields.eof()) throw std::runtime_error(path + ": not a number in line: " + line);
+        if (!fields.eof()) throw std::runtime_error(where + "not a number in: " + line);
         if (row.empty()) continue;
         if (!rows.empty() && row.size() != rows.front().size()) {
-            throw std::runtime_error(path + ": rows differ in their number of columns");
+            throw std::runtime_error(where + std::to_string(row.size()) +
+                                     " columns where the first row has " +
+                                     std::to_string(rows.front().size()));
         }
         rows.push_back(row);
     }

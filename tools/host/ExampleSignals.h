@@ -21,7 +21,8 @@ struct ImpulseMatrix {
 ImpulseMatrix ExampleChannel(double sampleInterval, std::size_t rows, std::size_t aggressors);
 
 // Reads a text file of numbers, one matrix row per line, one column per
-// number; lines starting with '#' are comments. Throws std::runtime_error.
+// number; lines starting with '#' are comments. Throws std::runtime_error
+// naming the file and line of the first fault.
 ImpulseMatrix ReadImpulseFile(const std::string& path);
 
 // A PRBS-7 bit stream at +-0.5, each bit held for samplesPerBit samples.

@@ -5,6 +5,10 @@
 //                                         AMI_GetWave (when exported), AMI_Close
 //   ami_host --link TX RX [options]       a link: transmitter, channel and
 //                                         receiver in both flows
+//   ami_host --ibs FILE --model NAME      one model of a kit as a simulator
+//            [--set PARAMETER=VALUE]...   finds it: the library of this
+//                                         platform and the parameter string
+//                                         from the .ami file's defaults
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -14,6 +18,8 @@
 
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
+#include "KitError.h"
+#include "KitModel.h"
 #include "ModelSession.h"
 
 using namespace QuorvelZenthHost;
@@ -23,6 +29,10 @@ namespace {
 struct Options {
     std::vector<std::string> libraries;
     bool link = false;
+    std::string ibsFile;
+    std::string modelName;
+    ParameterSettings settings;
+    bool parametersGiven = false;
     std::string impulseFile;
     std::size_t rows = 1024;
     std::size_t aggressors = 0;
@@ -44,9 +54,19 @@ struct Options {
 const char* const usage =
     "usage: ami_host LIBRARY [options]\n"
     "       ami_host --link TX_LIBRARY RX_LIBRARY [options]\n"
+    "       ami_host --ibs IBS_FILE --model MODEL [--set PARAMETER=VALUE]... [options]\n"
     "options: --impulse FILE  --rows N  --aggressors N  --params TEXT  --sample-interval S\n"
     "         --bit-time S  --bits N  --block N  --dump-impulse FILE  --dump-wave FILE\n"
     "         --tx-params TEXT  --rx-params TEXT (the two models of a link)\n";
+
+// "NAME=VALUE".
+std::pair<std::string, std::string> Setting(const std::string& text) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw std::invalid_argument("--set takes PARAMETER=VALUE, not " + text);
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
 
 Options Parse(int argc, char** argv) {
     Options options;
@@ -59,15 +79,22 @@ Options Parse(int argc, char** argv) {
         };
         if (arg == "--link")
             options.link = true;
+        else if (arg == "--ibs")
+            options.ibsFile = value();
+        else if (arg == "--model")
+            options.modelName = value();
+        else if (arg == "--set")
+            options.settings.push_back(Setting(value()));
         else if (arg == "--impulse")
             options.impulseFile = value();
         else if (arg == "--rows")
             options.rows = std::stoul(value());
         else if (arg == "--aggressors")
             options.aggressors = std::stoul(value());
-        else if (arg == "--params")
+        else if (arg == "--params") {
             options.parameters = value();
-        else if (arg == "--tx-params")
+            options.parametersGiven = true;
+        } else if (arg == "--tx-params")
             options.transmitterParameters = value();
         else if (arg == "--rx-params")
             options.receiverParameters = value();
@@ -88,7 +115,18 @@ Options Parse(int argc, char** argv) {
         else
             options.libraries.push_back(arg);
     }
-    if (options.libraries.size() != (options.link ? 2u : 1u)) {
+    const bool kit = !options.ibsFile.empty() || !options.modelName.empty();
+    if (kit) {
+        if (options.ibsFile.empty() || options.modelName.empty()) {
+            throw std::invalid_argument("--ibs and --model go together");
+        }
+        if (options.link || !options.libraries.empty() || options.parametersGiven) {
+            throw std::invalid_argument(
+                "--ibs takes no library, --link or --params: the kit names them");
+        }
+    } else if (!options.settings.empty()) {
+        throw std::invalid_argument("--set needs --ibs");
+    } else if (options.libraries.size() != (options.link ? 2u : 1u)) {
         throw std::invalid_argument(options.link ? "--link needs two libraries"
                                                  : "give one library");
     }
@@ -128,24 +166,25 @@ void PrintWave(const char* label, long result, const std::vector<double>& wave, 
                 result, wave.size(), block, wave.empty() ? 0.0 : *low, wave.empty() ? 0.0 : *high);
 }
 
-int DriveOne(const Options& options) {
-    AmiLibrary library(options.libraries[0]);
+// AMI_Init on the channel, the PRBS waveform through AMI_GetWave when
+// `getWave`, AMI_Close.
+int DriveOne(const Options& options, AmiLibrary& library, const std::string& parameters,
+             bool getWave) {
     std::printf("library: %s\n", library.path().c_str());
     ImpulseMatrix matrix = Channel(options);
     const ImpulseMatrix channel = matrix;
     PrintImpulse("impulse in", matrix, options.sampleInterval);
 
     ModelSession session(library);
-    const long init =
-        session.Init(matrix, options.sampleInterval, options.bitTime, options.parameters);
+    const long init = session.Init(matrix, options.sampleInterval, options.bitTime, parameters);
     std::printf("AMI_Init: result %ld\n", init);
     std::printf("message: %s\n", session.message().empty() ? "(none)" : session.message().c_str());
     PrintImpulse("impulse out", matrix, options.sampleInterval);
     Dump(options.impulseDump, matrix.values);
 
     long wave = 1;
-    if (!library.hasGetWave()) {
-        std::printf("AMI_GetWave: not exported\n");
+    if (!getWave) {
+        std::printf("AMI_GetWave: %s\n", library.hasGetWave() ? "not called" : "not exported");
     } else {
         std::vector<double> samples = ReceivedPrbs(options, channel);
         wave = session.GetWave(samples, options.block);
@@ -155,6 +194,34 @@ int DriveOne(const Options& options) {
     const long close = session.Close();
     std::printf("AMI_Close: result %ld\n", close);
     return init == 1 && wave == 1 && close == 1 ? 0 : 1;
+}
+
+int DriveLibrary(const Options& options) {
+    AmiLibrary library(options.libraries[0]);
+    return DriveOne(options, library, options.parameters, library.hasGetWave());
+}
+
+// The model as a simulator runs it from the kit: the flows its .ami file
+// declares, with the parameter string built from the file.
+int DriveKitModel(const Options& options) {
+    const KitModel model = KitModel::Find(options.ibsFile, options.modelName);
+    const AmiFile& ami = model.ami();
+    const std::string parameters = model.ParameterString(options.settings);
+    const ExecutableLine& line = model.executable();
+    std::printf("model: %s in %s, for %s\n", model.name().c_str(), options.ibsFile.c_str(),
+                ExecutablePlatform::Current().Describe().c_str());
+    std::printf("executable: %s %s %s\n", line.platform.c_str(), line.library.c_str(),
+                line.parameterFile.c_str());
+    std::printf("flows: Init_Returns_Impulse %s, GetWave_Exists %s\n",
+                ami.initReturnsImpulse() ? "True" : "False",
+                ami.getWaveExists() ? "True" : "False");
+    std::printf("parameters: %s\n", parameters.c_str());
+    AmiLibrary library(model.libraryPath());
+    if (ami.getWaveExists() && !library.hasGetWave()) {
+        throw KitError(library.path() + " does not export AMI_GetWave, which " + ami.path() +
+                       " declares");
+    }
+    return DriveOne(options, library, parameters, ami.getWaveExists());
 }
 
 int DriveLink(const Options& options) {
@@ -213,7 +280,8 @@ int DriveLink(const Options& options) {
 int main(int argc, char** argv) {
     try {
         const Options options = Parse(argc, argv);
-        return options.link ? DriveLink(options) : DriveOne(options);
+        if (!options.ibsFile.empty()) return DriveKitModel(options);
+        return options.link ? DriveLink(options) : DriveLibrary(options);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "ami_host: %s\n%s", error.what(), usage);
     } catch (const std::exception& error) {

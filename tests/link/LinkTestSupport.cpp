@@ -1,0 +1,136 @@
+#include "LinkTestSupport.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace QuorvelZenthLinkTest {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Pair(std::ostream& out, std::complex<double> value, TouchstoneFormat format) {
+    char text[64];
+    const double angle = std::arg(value) * 180 / pi;
+    switch (format) {
+        case TouchstoneFormat::RealImaginary:
+            std::snprintf(text, sizeof text, " %.12g %.12g", value.real(), value.imag());
+            break;
+        case TouchstoneFormat::MagnitudeAngle:
+            std::snprintf(text, sizeof text, " %.12g %.12g", std::abs(value), angle);
+            break;
+        case TouchstoneFormat::DecibelAngle:
+            std::snprintf(text, sizeof text, " %.12g %.12g", 20 * std::log10(std::abs(value)),
+                          angle);
+            break;
+    }
+    out << text;
+}
+
+double UnitScale(const std::string& unit) { return unit == "Hz" ? 1 : unit == "MHz" ? 1e6 : 1e9; }
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    char pattern[] = "/tmp/qz-link-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+    folder = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+std::string ScratchFolder::Write(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name)) << text;
+    return File(name);
+}
+
+double ClosedFormChannel::Impulse(double t) const {
+    const double x = t - delay;
+    return x < 0 ? 0.0 : gain * x * x / (2 * tau * tau * tau) * std::exp(-x / tau);
+}
+
+std::complex<double> ClosedFormChannel::Response(double f) const {
+    const std::complex<double> pole(1.0, 2 * pi * f * tau);
+    return gain * std::polar(1.0, -2 * pi * f * delay) / (pole * pole * pole);
+}
+
+std::string TwoPortText(const ClosedFormChannel& channel, double step, int count,
+                        const std::string& unit, TouchstoneFormat format) {
+    static const char* const names[] = {"RI", "MA", "DB"};
+    std::ostringstream text;
+    text << "! a third-order channel behind a delay\n# " << unit << " S "
+         << names[static_cast<int>(format)] << " R 50\n";
+    for (int k = 1; k <= count; ++k) {
+        const double f = k * step;
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "%.12g", f / UnitScale(unit));
+        text << frequency;
+        const std::complex<double> through = channel.Response(f);
+        for (std::complex<double> value :
+             {std::complex<double>(0.05), through, through, std::complex<double>(0.05)}) {
+            Pair(text, value, format);
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
+std::string FourPortText(const ClosedFormChannel& channel, double step, int count,
+                         const std::string& lines, double coupling) {
+    // Ports by role: near and far end of line p and line n.
+    int nearP, farP, nearN, farN;
+    std::sscanf(lines.c_str(), "%d-%d,%d-%d", &nearP, &farP, &nearN, &farN);
+    std::ostringstream text;
+    text << "# GHz S RI R 50\n";
+    for (int k = 1; k <= count; ++k) {
+        const double f = k * step;
+        const std::complex<double> through = channel.Response(f);
+        std::complex<double> s[5][5] = {};
+        for (int port = 1; port <= 4; ++port) s[port][port] = 0.02;
+        s[farP][nearP] = s[nearP][farP] = through;
+        s[farN][nearN] = s[nearN][farN] = through;
+        s[farP][nearN] = s[nearN][farP] = coupling * through;
+        s[farN][nearP] = s[nearP][farN] = coupling * through;
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "%.12g", f / 1e9);
+        for (int row = 1; row <= 4; ++row) {
+            if (row == 1) text << frequency;
+            for (int column = 1; column <= 4; ++column) {
+                Pair(text, s[row][column], TouchstoneFormat::RealImaginary);
+            }
+            text << '\n';
+        }
+    }
+    return text.str();
+}
+
+ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder) {
+    const std::string out = folder.File("tool.out"), err = folder.File("tool.err");
+    const std::string command = "cd '" + folder.path() + "' && '" QZ_ZENTH_LINK "' " + arguments +
+                                " >'" + out + "' 2>'" + err + "' </dev/null";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+}  // namespace QuorvelZenthLinkTest

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <complex>
+#include <string>
+#include <vector>
+
+namespace QuorvelZenthLinkTest {
+
+// A folder of its own for a test (tests run in parallel), removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    const std::string& path() const { return folder; }
+    std::string File(const std::string& name) const { return folder + "/" + name; }
+    // Writes `text` into the file `name` and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const;
+
+private:
+    std::string folder;
+};
+
+// A channel whose impulse response is known in closed form: a third-order
+// low-pass of time constant tau behind a delay,
+//   h(t) = gain (t - delay)^2 / (2 tau^3) exp(-(t - delay) / tau) for t >= delay,
+//   H(f) = gain exp(-j 2 pi f delay) / (1 + j 2 pi f tau)^3.
+struct ClosedFormChannel {
+    double gain = 0.8;
+    double tau = 15e-12;
+    double delay = 200e-12;
+
+    double Impulse(double t) const;
+    std::complex<double> Response(double f) const;
+};
+
+enum class TouchstoneFormat { RealImaginary, MagnitudeAngle, DecibelAngle };
+
+// The Touchstone 1.0 text of a 2-port whose S21 and S12 are the channel and
+// whose S11, S22 are 0.05, at `count` frequencies from `step` on, written in
+// `unit` (Hz, MHz, GHz) and `format`.
+std::string TwoPortText(const ClosedFormChannel& channel, double step, int count,
+                        const std::string& unit, TouchstoneFormat format);
+
+// The text of a 4-port of two coupled lines, written with the lines between
+// the ports of `lines` ("1-3,2-4" or "1-2,3-4"): each line passes the channel,
+// each far end picks up `coupling` times it from the other line, so that the
+// differential through response is (1 - coupling) times the channel.
+std::string FourPortText(const ClosedFormChannel& channel, double step, int count,
+                         const std::string& lines, double coupling);
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs zenth-link with `arguments` (already shell-safe) in `folder`.
+ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder);
+
+}  // namespace QuorvelZenthLinkTest

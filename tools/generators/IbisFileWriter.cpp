@@ -1,0 +1,207 @@
+#include "IbisFileWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace QuorvelZenth {
+
+namespace {
+
+// A simulator picks the Executable line of its platform and width. The
+// libraries have plain C entry points and carry their C++ runtime, so the
+// Windows ones serve wherever a Visual Studio build is expected.
+struct Platform {
+    const char* executable;  // Platform_Compiler_Bits
+    int bits;
+    const char* extension;
+};
+const Platform platforms[] = {
+    {"Windows_VisualStudio_32", 32, ".dll"},
+    {"Windows_VisualStudio_64", 64, ".dll"},
+    {"Linux_gcc_32", 32, ".so"},
+    {"Linux_gcc_64", 64, ".so"},
+};
+
+// The deliverables' naming: the 64-bit library carries "_x64".
+std::string LibraryFile(const std::string& model, const Platform& platform) {
+    return model + (platform.bits == 64 ? "_x64" : "") + platform.extension;
+}
+
+// Nominal analog data: a 1.0 V supply, a transmitter driving through a
+// linear 50 ohm output, a receiver with its 50 ohm termination to ground and
+// diode clamps that conduct 0.6 V beyond either rail with 5 ohm.
+constexpr int supplyMillivolts = 1000;
+constexpr int terminationOhms = 50;
+constexpr int clampKneeMillivolts = 600;
+constexpr int clampOhms = 5;
+
+// "12.345mA" from microamperes, exactly.
+std::string Milliamperes(long long microamperes) {
+    const long long magnitude = std::llabs(microamperes);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%03lldmA", microamperes < 0 ? "-" : "",
+                  magnitude / 1000, magnitude % 1000);
+    return text;
+}
+
+std::string Volts(int millivolts) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d.%02dV", millivolts < 0 ? "-" : "",
+                  std::abs(millivolts) / 1000, std::abs(millivolts) % 1000 / 10);
+    return text;
+}
+
+// A V-I table from `from` to `to` millivolts in steps of 100 mV, typical
+// values only.
+void WriteTable(std::ostream& out, const char* keyword, int from, int to,
+                const std::function<long long(int)>& microamperes) {
+    out << keyword << "\n";
+    out << "| voltage     I(typ)        I(min)    I(max)\n";
+    for (int millivolts = from; millivolts <= to; millivolts += 100) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%-11s %-13s NA        NA\n", Volts(millivolts).c_str(),
+                      Milliamperes(microamperes(millivolts)).c_str());
+        out << line;
+    }
+}
+
+// Microamperes through `ohms` at `millivolts`.
+long long Through(int millivolts, int ohms) { return 1000LL * millivolts / ohms; }
+
+// A clamp diode: conducts beyond the knee, in the direction of the voltage.
+long long Diode(int millivolts) {
+    if (millivolts < -clampKneeMillivolts)
+        return Through(millivolts + clampKneeMillivolts, clampOhms);
+    return 0;
+}
+
+void WriteTransmitterBuffer(std::ostream& out) {
+    out << "Model_type      Output\n";
+    out << "|               typ       min       max\n";
+    out << "C_comp          0.50pF    NA        NA\n";
+    out << "[Voltage Range] " << Volts(supplyMillivolts) << "     NA        NA\n";
+    // Pulldown against ground, pullup against the supply (its voltages are
+    // supply minus pin): both a plain resistor.
+    WriteTable(out, "[Pulldown]", -supplyMillivolts, 2 * supplyMillivolts,
+               [](int mv) { return Through(mv, terminationOhms); });
+    WriteTable(out, "[Pullup]", -supplyMillivolts, 2 * supplyMillivolts,
+               [](int mv) { return -Through(mv, terminationOhms); });
+    // 20 % to 80 % of the 0.5 V that the 50 ohm output gives into 50 ohm.
+    out << "[Ramp]\n";
+    out << "| variable      typ              min       max\n";
+    out << "dV/dt_r         0.300/20.0p      NA        NA\n";
+    out << "dV/dt_f         0.300/20.0p      NA        NA\n";
+    out << "R_load = 50.0\n";
+}
+
+void WriteReceiverBuffer(std::ostream& out) {
+    out << "Model_type      Input\n";
+    out << "Vinl = 0.450V\n";
+    out << "Vinh = 0.550V\n";
+    out << "|               typ       min       max\n";
+    out << "C_comp          0.30pF    NA        NA\n";
+    out << "[Voltage Range] " << Volts(supplyMillivolts) << "     NA        NA\n";
+    WriteTable(out, "[GND Clamp]", -supplyMillivolts, supplyMillivolts,
+               [](int mv) { return Through(mv, terminationOhms) + Diode(mv); });
+    // Voltages are supply minus pin: the diode conducts into the pin's
+    // supply when the pin rises above it.
+    WriteTable(out, "[POWER Clamp]", -supplyMillivolts, supplyMillivolts,
+               [](int mv) { return -Diode(mv); });
+}
+
+void WriteAlgorithmicModel(std::ostream& out, const KitModel& model) {
+    out << "[Algorithmic Model]\n";
+    out << "| platform_compiler_bits   file_name                      parameter_file\n";
+    for (const Platform& platform : platforms) {
+        bool exists = false;
+        for (int width : model.widths) exists = exists || width == platform.bits;
+        if (!exists) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "Executable %-24s %-30s %s\n", platform.executable,
+                      LibraryFile(model.name, platform).c_str(), (model.name + ".ami").c_str());
+        out << line;
+    }
+    out << "[End Algorithmic Model]\n";
+}
+
+const char* SelectorName(KitSide side) {
+    return side == KitSide::Transmitter ? "Zenth_Tx" : "Zenth_Rx";
+}
+
+void WriteSelector(std::ostream& out, const std::vector<KitModel>& models, KitSide side) {
+    out << "[Model Selector] " << SelectorName(side) << "\n";
+    for (const KitModel& model : models) {
+        if (model.side != side) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "%-24s %s\n", model.name.c_str(),
+                      model.getWaveExists ? "full model" : "pass-through");
+        out << line;
+    }
+}
+
+}  // namespace
+
+std::string IbisFileText(const std::vector<KitModel>& models, const std::string& version) {
+    std::ostringstream out;
+    out << "|" << std::string(78, '*') << "\n";
+    out << "| Quorvel Zenth IBIS-AMI models for the two ends of a PCI Express link.\n";
+    out << "| Made by tools/generators/make_kit_files: regenerate, do not edit.\n";
+    out << "|" << std::string(78, '*') << "\n";
+    out << "[IBIS Ver]       7.1\n";
+    out << "[File Name]      " << kitIbisFileName << "\n";
+    out << "[File Rev]       " << version << "\n";
+    out << "[Source]         Quorvel Zenth model kit " << version << ".\n";
+    out << "[Notes]          The transmitter pins TX_P and TX_N and the receiver pins RX_P\n"
+           "                 and RX_N are differential pairs. Each side offers its full\n"
+           "                 model and a pass-through model through a [Model Selector];\n"
+           "                 the full model is the default. Every [Algorithmic Model]\n"
+           "                 names the library of each platform and width, and the .ami\n"
+           "                 parameter file, both in the folder of this file.\n"
+           "                 The analog data are nominal values, not measurements: a\n"
+           "                 1.0 V supply, a linear 50 ohm transmitter output, a receiver\n"
+           "                 input with its 50 ohm termination to ground in its\n"
+           "                 [GND Clamp] table and diode clamps. The package is left to\n"
+           "                 the channel model.\n";
+    out << "[Disclaimer]     The models describe the behaviour of the link's equalisation\n"
+           "                 and output stages; they are not a description of silicon.\n";
+    out << "[Copyright]      Quorvel.\n";
+    out << "|\n";
+    out << "[Component]      Zenth_Link\n";
+    out << "[Manufacturer]   Quorvel\n";
+    out << "[Package]\n";
+    out << "| variable       typ       min       max\n";
+    out << "R_pkg            0.0       NA        NA\n";
+    out << "L_pkg            0.0nH     NA        NA\n";
+    out << "C_pkg            0.0pF     NA        NA\n";
+    out << "[Pin]  signal_name  model_name\n";
+    out << "TX_P   TX_P         " << SelectorName(KitSide::Transmitter) << "\n";
+    out << "TX_N   TX_N         " << SelectorName(KitSide::Transmitter) << "\n";
+    out << "RX_P   RX_P         " << SelectorName(KitSide::Receiver) << "\n";
+    out << "RX_N   RX_N         " << SelectorName(KitSide::Receiver) << "\n";
+    out << "VDD    VDD          POWER\n";
+    out << "GND    GND          GND\n";
+    out << "[Diff Pin]  inv_pin  vdiff  tdelay_typ  tdelay_min  tdelay_max\n";
+    out << "TX_P        TX_N     NA     0ns         NA          NA\n";
+    out << "RX_P        RX_N     0.05V  0ns         NA          NA\n";
+    out << "|\n";
+    WriteSelector(out, models, KitSide::Transmitter);
+    out << "|\n";
+    WriteSelector(out, models, KitSide::Receiver);
+    for (const KitModel& model : models) {
+        out << "|\n";
+        out << "[Model]          " << model.name << "\n";
+        if (model.side == KitSide::Transmitter) {
+            WriteTransmitterBuffer(out);
+        } else {
+            WriteReceiverBuffer(out);
+        }
+        WriteAlgorithmicModel(out, model);
+    }
+    out << "|\n";
+    out << "[End]\n";
+    return out.str();
+}
+
+}  // namespace QuorvelZenth

@@ -1,0 +1,63 @@
+// An IBIS-AMI parameter file (.ami) as a simulator reads it, parsed with the
+// models' own parameter-tree reader: the reserved parameters that choose the
+// flows, the model-specific parameter declarations, and the parameter string
+// a simulator hands to AMI_Init.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QuorvelZenthHost {
+
+// One declared parameter, e.g. "(EQ_Level (Usage In) (Type Integer)
+// (Range 8 0 15) (Default 8) (Description "..."))".
+struct AmiDeclaration {
+    std::string name;                 // dotted below its branch for parameters inside groups
+    std::string usage;                // In, Out, InOut, Info
+    std::string type;                 // Integer, Float, UI, Tap, Boolean, String
+    std::string format;               // Value, Range, List, Corner, Increment, Steps
+    std::vector<std::string> values;  // the format's values, quotes removed
+    std::string defaultValue;         // empty when the file gives none
+    std::string description;
+
+    // Passed to the model in the parameter string.
+    bool Passed() const { return usage == "In" || usage == "InOut"; }
+    // The value a simulator uses unless the user sets one: the Default, else
+    // the format's typical value.
+    std::string Chosen() const;
+};
+
+using ParameterSettings = std::vector<std::pair<std::string, std::string>>;
+
+class AmiFile {
+public:
+    // Throws KitError when the file cannot be read, does not parse as a
+    // parameter tree, lacks Init_Returns_Impulse or GetWave_Exists, or
+    // declares a parameter without Usage, Type or a format.
+    static AmiFile Read(const std::string& path);
+
+    const std::string& path() const { return filePath; }
+    // The model name the library looks its parameters up under.
+    const std::string& rootName() const { return root; }
+    bool initReturnsImpulse() const { return returnsImpulse; }
+    bool getWaveExists() const { return hasGetWave; }
+    const std::vector<AmiDeclaration>& reserved() const { return reservedParameters; }
+    const std::vector<AmiDeclaration>& parameters() const { return modelSpecific; }
+
+    // "(root (name value) ...)": every model-specific parameter that is
+    // passed, in file order, with its chosen value or the setting given for
+    // it. Throws KitError for a setting of a parameter that is not passed,
+    // is fixed by a Value, or whose value the declaration does not allow.
+    std::string ParameterString(const ParameterSettings& settings = {}) const;
+
+private:
+    std::string filePath;
+    std::string root;
+    bool returnsImpulse = false;
+    bool hasGetWave = false;
+    std::vector<AmiDeclaration> reservedParameters;
+    std::vector<AmiDeclaration> modelSpecific;
+};
+
+}  // namespace QuorvelZenthHost

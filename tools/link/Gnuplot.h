@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace QuorvelZenthLink {
+
+// Runs gnuplot on a script file. Throws std::runtime_error when gnuplot
+// cannot be started or fails, quoting the first line of its complaint.
+void RunGnuplot(const std::string& script);
+
+// Writes a data file or script; throws std::runtime_error when it cannot.
+void WriteTextFile(const std::string& path, const std::string& text);
+
+// Numbers for data files and scripts (nine significant digits) and for
+// titles and keys (four).
+std::string PlotNumber(double value);
+std::string ShortNumber(double value);
+
+// A file name as a gnuplot string literal.
+std::string GnuplotQuoted(const std::string& text);
+
+// The start of every picture's script: a PNG terminal and its file.
+std::string GnuplotPngHeader(const std::string& png, int width, int height);
+
+}  // namespace QuorvelZenthLink

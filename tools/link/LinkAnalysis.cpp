@@ -1,0 +1,111 @@
+#include "LinkAnalysis.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ModelNotices.h"
+#include "Prbs.h"
+#include "Progress.h"
+#include "PulseResponse.h"
+#include "StreamingConvolver.h"
+
+namespace QuorvelZenthLink {
+
+using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthHost::ModelSession;
+
+LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
+                           const LinkSettings& linkSettings)
+    : tx(transmitter),
+      rx(receiver),
+      channel(link),
+      settings(linkSettings),
+      txSession(transmitter.library()),
+      rxSession(receiver.library()) {}
+
+void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& record,
+                        ImpulseMatrix& matrix) {
+    record.parameters = model.ParameterString();
+    record.result =
+        session.Init(matrix, settings.sampleInterval, settings.bitTime, record.parameters);
+    record.message = session.message();
+    if (record.result != 1) {
+        // The notices of parameters at their defaults would bury the reason.
+        const std::string reason = SplitNotices(record.message).other;
+        throw std::runtime_error(
+            "the " + model.role() + " " + model.name() + " (" + model.identity().path +
+            ") failed AMI_Init: " + (reason.empty() ? "(no message)" : reason));
+    }
+}
+
+void LinkAnalysis::RunStatistical() {
+    const std::size_t spb = settings.SamplesPerBit();
+    const double dt = settings.sampleInterval;
+    channelOnlyPulse = PulseResponse(channel.matrix.column(0), channel.matrix.rows, spb, dt);
+    ImpulseMatrix matrix = channel.matrix;
+    Init(txSession, tx, txInit, matrix);
+    Init(rxSession, rx, rxInit, matrix);
+    statistical =
+        std::make_unique<StatisticalEye>(PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb,
+                                         dt, settings.ber, settings.voltageBins);
+}
+
+void LinkAnalysis::RunTimeDomain() {
+    for (ModelSource* model : {&tx, &rx}) {
+        if (!model->library().hasGetWave()) {
+            skipped = "the " + model->role() + " " + model->name() + " does not export AMI_GetWave";
+            return;
+        }
+    }
+    const std::size_t spb = settings.SamplesPerBit();
+    const StatisticalEye& eye = *statistical;
+    // The picture spans the largest swing the statistical flow allows, and
+    // a quarter more for what the waveform path does differently.
+    const double swing = static_cast<double>(eye.gridHalf()) * eye.voltageStep();
+    const std::size_t settle = eye.pulse().size() / spb + 1;
+    timeDomain = std::make_unique<TimeDomainEye>(spb, settings.sampleInterval, eye.peak(), settle,
+                                                 std::max(1.25 * swing, 1e-3), settings.eyeRows);
+
+    Prbs prbs(settings.prbs);
+    StreamingConvolver through(channel.matrix.column(0), channel.matrix.rows,
+                               settings.sampleInterval, settings.block);
+    const std::size_t total = settings.bits * spb;
+    Progress progress("time-domain flow", settings.bits, "bits");
+    std::vector<std::uint8_t> bits;
+    std::vector<double> wave;
+    for (std::size_t first = 0; first < total; first += settings.block) {
+        const std::size_t count = std::min(settings.block, total - first);
+        wave.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t bit = (first + i) / spb;
+            while (bits.size() <= bit) bits.push_back(static_cast<std::uint8_t>(prbs.Next()));
+            wave[i] = bits[bit] ? 0.5 : -0.5;
+        }
+        if (txSession.GetWave(wave, count) != 1) {
+            throw std::runtime_error("the transmitter " + tx.name() +
+                                     " failed AMI_GetWave in the block from sample " +
+                                     std::to_string(first));
+        }
+        through.Process(wave.data(), count);
+        if (rxSession.GetWave(wave, count) != 1) {
+            throw std::runtime_error("the receiver " + rx.name() +
+                                     " failed AMI_GetWave in the block from sample " +
+                                     std::to_string(first));
+        }
+        timeDomain->Add(wave.data(), count, first, bits);
+        progress.Update((first + count) / spb);
+    }
+}
+
+void LinkAnalysis::Close() {
+    const long txClose = txSession.Close();
+    const long rxClose = rxSession.Close();
+    for (const auto& [result, model] : {std::pair{txClose, &tx}, std::pair{rxClose, &rx}}) {
+        if (result != 1) {
+            throw std::runtime_error("the " + model->role() + " " + model->name() +
+                                     " failed AMI_Close");
+        }
+    }
+}
+
+}  // namespace QuorvelZenthLink

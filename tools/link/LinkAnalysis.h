@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChannelSource.h"
+#include "ModelSession.h"
+#include "ModelSource.h"
+#include "StatisticalEye.h"
+#include "TimeDomainEye.h"
+
+namespace QuorvelZenthLink {
+
+struct LinkSettings {
+    double sampleInterval = 1.953125e-12;
+    double bitTime = 1.25e-10;
+    double ber = 1e-12;
+    int prbs = 7;
+    std::size_t bits = 4000;
+    std::size_t block = 4096;
+    std::size_t voltageBins = 2048;  // statistical eye
+    std::size_t eyeRows = 256;       // time-domain eye picture
+
+    std::size_t SamplesPerBit() const {
+        return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
+    }
+};
+
+// What AMI_Init told about one model of the link.
+struct ModelInit {
+    std::string parameters;  // the string it was given
+    long result = 0;
+    std::string message;
+};
+
+// Transmitter, channel and receiver in both flows, on one instance of each
+// model: AMI_Init of the transmitter and then of the receiver on the
+// channel's impulse matrix (the statistical flow), then a PRBS waveform
+// through the transmitter's AMI_GetWave, the channel's through column and
+// the receiver's AMI_GetWave, block by block (the time-domain flow).
+class LinkAnalysis {
+public:
+    LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
+                 const LinkSettings& settings);
+
+    // Throws std::runtime_error quoting the model's message when a model's
+    // AMI_Init returns 0.
+    void RunStatistical();
+    // Runs when both models export AMI_GetWave; otherwise records why not.
+    // Throws std::runtime_error when an AMI_GetWave returns 0.
+    void RunTimeDomain();
+    // AMI_Close of both models; throws when one returns 0.
+    void Close();
+
+    const ModelInit& transmitterInit() const { return txInit; }
+    const ModelInit& receiverInit() const { return rxInit; }
+    const std::vector<double>& channelPulse() const { return channelOnlyPulse; }
+    const StatisticalEye& statisticalEye() const { return *statistical; }
+    // Null when the time-domain flow did not run; timeDomainSkipped() says why.
+    const TimeDomainEye* timeDomainEye() const { return timeDomain.get(); }
+    const std::string& timeDomainSkipped() const { return skipped; }
+
+private:
+    void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model, ModelInit& record,
+              QuorvelZenthHost::ImpulseMatrix& matrix);
+
+    ModelSource& tx;
+    ModelSource& rx;
+    const Channel& channel;
+    LinkSettings settings;
+    QuorvelZenthHost::ModelSession txSession;
+    QuorvelZenthHost::ModelSession rxSession;
+    ModelInit txInit, rxInit;
+    std::vector<double> channelOnlyPulse;
+    std::unique_ptr<StatisticalEye> statistical;
+    std::unique_ptr<TimeDomainEye> timeDomain;
+    std::string skipped;
+};
+
+}  // namespace QuorvelZenthLink

@@ -1,0 +1,131 @@
+// `zenth-link link`: transmitter, channel and receiver in both flows, with
+// pictures and summary.json in the output folder.
+#include <cstdio>
+
+#include "Commands.h"
+#include "LinkPlots.h"
+#include "OutputFolder.h"
+#include "SummaryJson.h"
+#include "WorkingDirectory.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+using nlohmann::json;
+
+void PrintOpening(const char* flow, const EyeOpening& opening, double bitTime) {
+    std::printf(
+        "  %s: height %.4g V, width %.4g ps (%.3g UI), sampling phase %+.4g ps from "
+        "cursor 0, threshold %.4g V\n",
+        flow, opening.height, opening.width * 1e12, opening.width / bitTime, opening.phase * 1e12,
+        opening.threshold);
+}
+
+json CursorJson(const StatisticalEye& eye) {
+    long first = 0;
+    const std::vector<double> cursors = eye.Cursors(first);
+    return {{"first", first}, {"values", cursors}};
+}
+
+}  // namespace
+
+int LinkCommand(const CommandOptions& options) {
+    const LinkSettings& settings = options.link;
+    const LinkInputs inputs = PrepareLink(options);
+    const OutputFolder& out = inputs.out;
+    const Channel& channel = inputs.channel;
+
+    // The models write their debug logs beside the results.
+    const WorkingDirectory inOutput(out.path());
+    auto tx = ModelSource::Open(inputs.transmitter, "transmitter", settings.sampleInterval,
+                                settings.bitTime);
+    auto rx =
+        ModelSource::Open(inputs.receiver, "receiver", settings.sampleInterval, settings.bitTime);
+    const std::string name = LinkName(*tx, channel.info, *rx);
+    std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
+                channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
+                settings.bitTime * 1e12);
+
+    LinkAnalysis link(*tx, *rx, channel, settings);
+    link.RunStatistical();
+    for (const auto& [role, init] : {std::pair{"transmitter", &link.transmitterInit()},
+                                     std::pair{"receiver", &link.receiverInit()}}) {
+        std::printf("  %s %s\n", role,
+                    DescribeInit(init->parameters, init->result, init->message).c_str());
+    }
+    const StatisticalEye& statistical = link.statisticalEye();
+    std::printf("statistical flow (AMI_Init): pulse response peak %.4g V (cursor 0)\n",
+                statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()]);
+    char atBer[48];
+    std::snprintf(atBer, sizeof atBer, "eye at BER %g", settings.ber);
+    PrintOpening(atBer, statistical.opening(), settings.bitTime);
+
+    link.RunTimeDomain();
+    const TimeDomainEye* waveform = link.timeDomainEye();
+    const std::string stimulus =
+        "PRBS-" + std::to_string(settings.prbs) + ", " + std::to_string(settings.bits) + " bits";
+    if (waveform == nullptr) {
+        std::printf("time-domain flow skipped: %s\n", link.timeDomainSkipped().c_str());
+    } else {
+        std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
+                    stimulus.c_str(), waveform->decidedBits());
+        PrintOpening("eye over all observed bits", waveform->Opening(), settings.bitTime);
+    }
+    link.Close();
+
+    const LinkPlots plots(out.plots(), name, settings.sampleInterval, settings.ber);
+    plots.Pulse(out.File("pulse.png"), statistical, link.channelPulse());
+    plots.Bathtub(out.File("bathtub.png"), statistical);
+    json pictures = {{"pulse", "pulse.png"}, {"statistical_eye_and_bathtub", "bathtub.png"}};
+    if (waveform != nullptr) {
+        plots.Eye(out.File("eye.png"), *waveform, stimulus);
+        pictures["time_domain_eye"] = "eye.png";
+    }
+
+    json summary = {{"complete", true}, {"command", "link"}};
+    summary["settings"] = SettingsJson(settings);
+    summary["channel"] = ChannelJson(channel.info, channel);
+    for (const auto& [key, model, init] :
+         {std::tuple{"transmitter", tx.get(), &link.transmitterInit()},
+          std::tuple{"receiver", rx.get(), &link.receiverInit()}}) {
+        json entry = ModelJson(*model);
+        entry["parameters"] = init->parameters;
+        entry["ami_init"] = {{"result", init->result}, {"message", init->message}};
+        summary[key] = entry;
+    }
+    json statisticalJson = OpeningJson(statistical.opening(), settings.bitTime);
+    statisticalJson["ber"] = settings.ber;
+    statisticalJson["pulse_peak_v"] =
+        statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
+    statisticalJson["cursors_at_sampling_phase"] = CursorJson(statistical);
+    summary["statistical"] = statisticalJson;
+    if (waveform == nullptr) {
+        summary["time_domain"] = {{"ran", false}, {"reason", link.timeDomainSkipped()}};
+    } else {
+        json timeDomain = OpeningJson(waveform->Opening(), settings.bitTime);
+        timeDomain["ran"] = true;
+        timeDomain["prbs"] = settings.prbs;
+        timeDomain["bits"] = settings.bits;
+        timeDomain["block_samples"] = settings.block;
+        timeDomain["observed_bits"] = waveform->decidedBits();
+        timeDomain["lowest_v"] = waveform->lowest();
+        timeDomain["highest_v"] = waveform->highest();
+        timeDomain["samples_outside_picture"] = waveform->clipped();
+        summary["time_domain"] = timeDomain;
+    }
+    summary["pictures"] = pictures;
+    summary["definitions"] = Definitions();
+    out.WriteSummary(summary);
+
+    std::printf(
+        "eye height: the span of decision thresholds with BER at most the target at the "
+        "sampling phase (statistical), the lowest 1 minus the highest 0 (time domain); "
+        "width: open sampling phases times the sample interval; summary.json defines "
+        "them in full\n");
+    std::printf("results in %s: pulse.png, %sbathtub.png, summary.json\n", out.path().c_str(),
+                waveform != nullptr ? "eye.png, " : "");
+    return 0;
+}
+
+}  // namespace QuorvelZenthLink

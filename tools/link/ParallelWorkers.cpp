@@ -1,0 +1,172 @@
+#include "ParallelWorkers.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "InputError.h"
+#include "SharedArray.h"
+#include "WorkingDirectory.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+constexpr auto pollEvery = std::chrono::milliseconds(50);
+
+// Lives in shared memory: the queue of task numbers and the first failure.
+struct WorkQueue {
+    static_assert(std::atomic<std::size_t>::is_always_lock_free, "atomics across processes");
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> finished{0};
+    std::atomic<int> failed{0};
+    char message[1024] = {};
+
+    void Fail(const char* text) {
+        int expected = 0;
+        if (failed.compare_exchange_strong(expected, 1)) {
+            std::snprintf(message, sizeof message, "%s", text);
+        }
+    }
+
+    void Work(std::size_t count, const std::function<void(std::size_t)>& task) {
+        while (failed.load() == 0) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= count) return;
+            try {
+                task(i);
+            } catch (const std::exception& error) {
+                Fail(error.what());
+            } catch (...) {
+                Fail("a task failed");
+            }
+            finished.fetch_add(1);
+        }
+    }
+};
+
+// std::atomic is trivially copyable in no standard library; the queue is
+// placed in its shared page by hand.
+class SharedQueue {
+public:
+    SharedQueue() : page(sizeof(WorkQueue)) { queue = new (page.data()) WorkQueue(); }
+    WorkQueue& operator*() { return *queue; }
+    WorkQueue* operator->() { return queue; }
+
+private:
+    SharedArray<unsigned char> page;
+    WorkQueue* queue;
+};
+
+void RunThreads(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
+                const std::function<void(std::size_t)>& task,
+                const std::function<void(std::size_t)>& report) {
+    const WorkingDirectory inScratch(plan.scratch);
+    std::atomic<unsigned> running{plan.count};
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < plan.count; ++w) {
+        workers.emplace_back([&] {
+            queue.Work(count, task);
+            running.fetch_sub(1);
+        });
+    }
+    while (running.load() > 0) {
+        report(queue.finished.load());
+        std::this_thread::sleep_for(pollEvery);
+    }
+    for (std::thread& worker : workers) worker.join();
+}
+
+std::string HowItEnded(int status) {
+    if (WIFSIGNALED(status)) {
+        return std::string("a worker process died of signal ") + std::to_string(WTERMSIG(status)) +
+               " (" + strsignal(WTERMSIG(status)) + ")";
+    }
+    return "a worker process ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
+                  const std::function<void(std::size_t)>& task,
+                  const std::function<void(std::size_t)>& report) {
+    std::vector<std::string> folders;
+    for (unsigned w = 0; w < plan.count; ++w) {
+        folders.push_back(plan.scratch + "/worker-" + std::to_string(w));
+        std::filesystem::create_directories(folders.back());
+    }
+    // Buffered output would otherwise be written once more by every child.
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    for (unsigned w = 0; w < plan.count; ++w) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folders[w].c_str()) != 0) {
+                queue.Fail("cannot enter the worker folder");
+                _exit(1);
+            }
+            queue.Work(count, task);
+            _exit(0);
+        }
+        if (child < 0) {
+            queue.Fail("cannot start a worker process");
+            break;
+        }
+        children.push_back(child);
+    }
+    std::string death;
+    std::size_t alive = children.size();
+    while (alive > 0) {
+        report(queue.finished.load());
+        std::this_thread::sleep_for(pollEvery);
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child <= 0 || waitpid(child, &status, WNOHANG) != child) continue;
+            child = 0;
+            --alive;
+            if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && death.empty()) {
+                death = HowItEnded(status);
+                queue.failed.store(1);
+            }
+        }
+    }
+    if (!death.empty() && queue.message[0] == '\0') {
+        std::snprintf(queue.message, sizeof queue.message, "%s", death.c_str());
+    }
+}
+
+}  // namespace
+
+void RunInParallel(std::size_t count, const WorkerPlan& plan,
+                   const std::function<void(std::size_t)>& task,
+                   const std::function<void(std::size_t)>& report) {
+    SharedQueue queue;
+    if (plan.kind == WorkerKind::Processes) {
+        RunProcesses(count, plan, *queue, task, report);
+    } else {
+        RunThreads(count, plan, *queue, task, report);
+    }
+    report(queue->finished.load());
+    if (queue->failed.load() != 0) throw std::runtime_error(queue->message);
+}
+
+WorkerKind ParseWorkerKind(const std::string& text) {
+    if (text == "threads") return WorkerKind::Threads;
+    if (text == "processes") return WorkerKind::Processes;
+    throw InputError("--workers '" + text + "': choose threads or processes");
+}
+
+const char* WorkerKindName(WorkerKind kind) {
+    return kind == WorkerKind::Threads ? "threads" : "processes";
+}
+
+}  // namespace QuorvelZenthLink

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QuorvelZenthLink {
+
+// Pseudo-random bit sequences of the usual polynomials, from the all-ones
+// state: PRBS-7 x^7 + x^6 + 1 (the host's sequence), PRBS-15
+// x^15 + x^14 + 1, PRBS-31 x^31 + x^28 + 1.
+class Prbs {
+public:
+    explicit Prbs(int order);  // throws std::invalid_argument for another order
+    static bool Supported(int order) { return order == 7 || order == 15 || order == 31; }
+
+    int Next() {
+        const std::uint32_t bit = ((state >> (order - 1)) ^ (state >> (tap - 1))) & 1u;
+        state = ((state << 1) | bit) & mask;
+        return static_cast<int>(bit);
+    }
+
+private:
+    int order;
+    int tap;
+    std::uint32_t mask;
+    std::uint32_t state;
+};
+
+}  // namespace QuorvelZenthLink

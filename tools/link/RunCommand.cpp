@@ -1,0 +1,113 @@
+// `zenth-link run`: one library driven the way a simulator drives it, as
+// ami_host does: AMI_Init on the channel, a PRBS waveform through the
+// channel and AMI_GetWave (when exported), AMI_Close.
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "Commands.h"
+#include "ModelSession.h"
+#include "Prbs.h"
+#include "Progress.h"
+#include "StreamingConvolver.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+using QuorvelZenthHost::ImpulseMatrix;
+
+void Dump(const std::string& path, const std::vector<double>& values) {
+    if (path.empty()) return;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) throw std::runtime_error("cannot write " + path);
+    for (double value : values) std::fprintf(file, "%.17g\n", value);
+    if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
+    const QuorvelZenthHost::ColumnSummary summary =
+        QuorvelZenthHost::Summarize(matrix.column(0), matrix.rows, dt);
+    std::printf("%s: rows %zu, columns %zu; column 0 peak %g at sample %zu, area %g\n", label,
+                matrix.rows, matrix.columns, summary.peak, summary.peakIndex, summary.area);
+}
+
+std::vector<double> ReceivedPrbs(const CommandOptions& options, const ImpulseMatrix& channel) {
+    const std::size_t spb = options.link.SamplesPerBit();
+    Prbs prbs(options.link.prbs);
+    std::vector<double> wave;
+    wave.reserve(options.link.bits * spb);
+    for (std::size_t b = 0; b < options.link.bits; ++b) {
+        wave.insert(wave.end(), spb, prbs.Next() ? 0.5 : -0.5);
+    }
+    StreamingConvolver through(channel.column(0), channel.rows, options.link.sampleInterval,
+                               options.link.block);
+    for (std::size_t first = 0; first < wave.size(); first += options.link.block) {
+        through.Process(wave.data() + first, std::min(options.link.block, wave.size() - first));
+    }
+    return wave;
+}
+
+// AMI_GetWave block by block, with progress; 1 when every call returned 1.
+long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double>& wave,
+                     std::size_t block) {
+    Progress progress("AMI_GetWave", wave.size(), "samples");
+    long result = 1;
+    std::vector<double> part;
+    for (std::size_t first = 0; first < wave.size(); first += block) {
+        part.assign(
+            wave.begin() + static_cast<std::ptrdiff_t>(first),
+            wave.begin() + static_cast<std::ptrdiff_t>(std::min(first + block, wave.size())));
+        if (session.GetWave(part, part.size()) != 1) result = 0;
+        std::copy(part.begin(), part.end(), wave.begin() + static_cast<std::ptrdiff_t>(first));
+        progress.Update(first + part.size());
+    }
+    return result;
+}
+
+}  // namespace
+
+int RunCommand(const CommandOptions& options) {
+    const double dt = options.link.sampleInterval;
+    const Channel channel = LoadChannel(ChannelFor(options));
+    ModelOptions modelOptions = options.model;
+    modelOptions.library = AbsolutePath(modelOptions.library);
+    auto model = ModelSource::Open(modelOptions, "model", dt, options.link.bitTime);
+    std::printf("library: %s\nmodel: %s\n", model->identity().path.c_str(), model->name().c_str());
+    ImpulseMatrix matrix = channel.matrix;
+    PrintImpulse("impulse in", matrix, dt);
+
+    QuorvelZenthHost::ModelSession session(model->library());
+    const std::string parameters = model->ParameterString();
+    const long init = session.Init(matrix, dt, options.link.bitTime, parameters);
+    std::printf("parameters: %s\nAMI_Init: result %ld\n", parameters.c_str(), init);
+    std::printf("message: %s\n", session.message().empty() ? "(none)" : session.message().c_str());
+    PrintImpulse("impulse out", matrix, dt);
+    Dump(options.dumpImpulse, matrix.values);
+
+    long wave = 1;
+    if (!model->library().hasGetWave()) {
+        std::printf("AMI_GetWave: not exported\n");
+    } else {
+        std::vector<double> samples = ReceivedPrbs(options, channel.matrix);
+        wave = GetWaveInBlocks(session, samples, options.link.block);
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        std::printf(
+            "AMI_GetWave: result %ld over %zu samples (PRBS-%d) in blocks of %zu; "
+            "output min %g max %g\n",
+            wave, samples.size(), options.link.prbs, options.link.block,
+            samples.empty() ? 0.0 : *low, samples.empty() ? 0.0 : *high);
+        Dump(options.dumpWave, samples);
+    }
+    const long close = session.Close();
+    std::printf("AMI_Close: result %ld\n", close);
+    if (init != 1) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zenth-link: the model %s (%s) failed AMI_Init: %s\n",
+                     model->name().c_str(), model->identity().path.c_str(),
+                     session.message().empty() ? "(no message)" : session.message().c_str());
+    }
+    return init == 1 && wave == 1 && close == 1 ? 0 : 1;
+}
+
+}  // namespace QuorvelZenthLink

@@ -1,0 +1,76 @@
+#include "SummaryJson.h"
+
+namespace QuorvelZenthLink {
+
+using nlohmann::json;
+
+json ChannelJson(const ChannelInfo& info, const Channel& channel) {
+    json result = {{"kind", info.kind},
+                   {"impulse_samples", channel.matrix.rows},
+                   {"impulse_columns", channel.matrix.columns}};
+    if (!info.file.empty()) result["file"] = info.file;
+    if (info.kind == "touchstone") {
+        result["ports"] = info.ports;
+        if (!info.portOrder.empty()) result["s4p_lines"] = info.portOrder;
+        result["frequency_points"] = info.frequencyPoints;
+        result["first_frequency_hz"] = info.firstFrequency;
+        result["last_frequency_hz"] = info.lastFrequency;
+        result["fft_size"] = info.fftSize;
+        result["band_limit_hz"] = info.bandLimit;
+        result["dc_value"] = info.dcValue;
+        result["energy_outside_causal_window"] = info.discardedEnergy;
+    }
+    return result;
+}
+
+json ModelJson(const ModelSource& model) {
+    const LibraryIdentity& identity = model.identity();
+    json library = {{"path", identity.path}, {"bytes", identity.bytes}};
+    // The libraries carry no version number; the build ID names the build.
+    library["gnu_build_id"] = identity.buildId.empty() ? json(nullptr) : json(identity.buildId);
+    json result = {{"model", model.name()}, {"library", library}};
+    result["parameters_read"] = model.parameters();
+    return result;
+}
+
+json SettingsJson(const LinkSettings& settings) {
+    return {{"sample_interval_s", settings.sampleInterval},
+            {"bit_time_s", settings.bitTime},
+            {"samples_per_bit", settings.SamplesPerBit()},
+            {"ber", settings.ber}};
+}
+
+json OpeningJson(const EyeOpening& opening, double bitTime) {
+    return {{"eye_height_v", opening.height},
+            {"eye_width_s", opening.width},
+            {"eye_width_ui", opening.width / bitTime},
+            {"sampling_phase_s", opening.phase},
+            {"threshold_v", opening.threshold}};
+}
+
+json Definitions() {
+    return {
+        {"levels",
+         "bits are sent as -0.5 V and +0.5 V; a pulse response is the response to one "
+         "bit of 1 V"},
+        {"sampling_phase",
+         "time from cursor 0, the peak of the statistical flow's pulse response; the sampling "
+         "phase is the one of the largest eye height, the one nearest cursor 0 among equals"},
+        {"statistical.eye_height",
+         "the span of decision thresholds around the best one at the sampling phase at which the "
+         "bit error ratio, from the exact distribution of the intersymbol interference of all "
+         "cursors with independent equally likely bits, is at most `ber`"},
+        {"statistical.eye_width",
+         "the number of sampling phases (one per sample interval) in a row around the sampling "
+         "phase at which the bit error ratio at the middle threshold is at most `ber`, times the "
+         "sample interval"},
+        {"time_domain.eye_height",
+         "the lowest sample of a 1 bit minus the highest sample of a 0 bit at the sampling phase, "
+         "over all observed bits (no error among them: an error ratio below 1 / observed_bits); 0 "
+         "when they overlap"},
+        {"time_domain.eye_width",
+         "the number of sampling phases in a row around the sampling phase at which every 1 bit "
+         "lies above and every 0 bit below the middle threshold, times the sample interval"}};
+}
+
+}  // namespace QuorvelZenthLink

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "ChannelSource.h"
+#include "LinkAnalysis.h"
+#include "ModelSource.h"
+#include "StatisticalEye.h"
+
+namespace QuorvelZenthLink {
+
+// The parts of summary.json that the commands share.
+nlohmann::json ChannelJson(const ChannelInfo& info, const Channel& channel);
+nlohmann::json ModelJson(const ModelSource& model);
+nlohmann::json SettingsJson(const LinkSettings& settings);
+// Height, width and phase in volts, seconds and bits.
+nlohmann::json OpeningJson(const EyeOpening& opening, double bitTime);
+// What the eye numbers mean, for the reader of the file.
+nlohmann::json Definitions();
+
+}  // namespace QuorvelZenthLink

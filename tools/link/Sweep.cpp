@@ -1,0 +1,125 @@
+#include "Sweep.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "ModelNotices.h"
+#include "ModelSession.h"
+#include "Progress.h"
+#include "PulseResponse.h"
+#include "SharedArray.h"
+#include "StatisticalEye.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthHost::ModelSession;
+
+std::string Described(const ParameterValues& values) {
+    std::string text;
+    for (const auto& value : values)
+        text += (text.empty() ? "" : " ") + value.first + "=" + value.second;
+    return text.empty() ? "(defaults)" : text;
+}
+
+// AMI_Init of `model` on the column, rewritten in place; returns what the
+// model said besides its defaults.
+std::string Initialise(ModelSource& model, ImpulseMatrix& column, const ParameterValues& values,
+                       const SweepSettings& settings) {
+    ModelSession session(model.library());
+    const long result = session.Init(column, settings.sampleInterval, settings.bitTime,
+                                     model.ParameterString(values));
+    const std::string said = SplitNotices(session.message()).other;
+    session.Close();
+    if (result != 1) {
+        throw std::runtime_error("the " + model.role() + " " + model.name() +
+                                 " failed AMI_Init at " + Described(values) + ": " +
+                                 (said.empty() ? "(no message)" : said));
+    }
+    return said;
+}
+
+std::size_t Best(const std::vector<SweepPoint>& points) {
+    std::size_t best = 0;
+    for (std::size_t p = 1; p < points.size(); ++p) {
+        const SweepPoint& a = points[p];
+        const SweepPoint& b = points[best];
+        if (a.height > b.height || (a.height == b.height && a.width > b.width)) best = p;
+    }
+    return best;
+}
+
+}  // namespace
+
+SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
+                      const SweepGrid& grid, const SweepSettings& settings) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t rows = channel.matrix.rows;
+    const std::size_t samplesPerBit =
+        static_cast<std::size_t>(settings.bitTime / settings.sampleInterval + 0.5);
+    const std::size_t txCount = grid.transmitterSettings();
+    const std::size_t rxCount = grid.receiverSettings();
+    const std::size_t count = grid.points();
+
+    Progress progress("sweep", txCount + count, "AMI_Init calls");
+    SharedArray<double> shaped(txCount * rows);
+    SharedArray<SweepPoint> results(count);
+    struct Notice {
+        char text[200];
+    };
+    SharedArray<Notice> txNotices(txCount);
+
+    RunInParallel(
+        txCount, settings.workers,
+        [&](std::size_t t) {
+            ImpulseMatrix column;
+            column.rows = rows;
+            column.columns = 1;
+            column.values.assign(channel.matrix.column(0), channel.matrix.column(0) + rows);
+            const std::string said =
+                Initialise(transmitter, column, grid.Settings(Side::Transmitter, t), settings);
+            std::snprintf(txNotices[t].text, sizeof txNotices[t].text, "%s", said.c_str());
+            std::copy(column.values.begin(), column.values.end(), shaped.data() + t * rows);
+        },
+        [&](std::size_t done) { progress.Update(done); });
+
+    RunInParallel(
+        count, settings.workers,
+        [&](std::size_t p) {
+            const std::size_t t = p / rxCount;
+            ImpulseMatrix column;
+            column.rows = rows;
+            column.columns = 1;
+            column.values.assign(shaped.data() + t * rows, shaped.data() + (t + 1) * rows);
+            const std::string said =
+                Initialise(receiver, column, grid.Settings(Side::Receiver, p % rxCount), settings);
+            std::string notice = txNotices[t].text;
+            if (!said.empty()) notice += (notice.empty() ? "" : " ") + said;
+            const StatisticalEye eye(
+                PulseResponse(column.column(0), rows, samplesPerBit, settings.sampleInterval),
+                samplesPerBit, settings.sampleInterval, settings.ber, settings.voltageBins);
+            SweepPoint& point = results[p];
+            point.height = eye.opening().height;
+            point.width = eye.opening().width;
+            point.phase = eye.opening().phase;
+            point.pulsePeak = eye.pulse().empty() ? 0 : eye.pulse()[eye.peak()];
+            std::snprintf(point.notice, sizeof point.notice, "%s", notice.c_str());
+        },
+        [&](std::size_t done) { progress.Update(txCount + done); });
+    progress.Finish();
+
+    SweepOutcome outcome;
+    outcome.points.assign(results.data(), results.data() + count);
+    outcome.best = Best(outcome.points);
+    outcome.transmitterInits = txCount;
+    outcome.receiverInits = count;
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+}
+
+}  // namespace QuorvelZenthLink

@@ -1,0 +1,140 @@
+// zenth-link: a link of our own around the model libraries. It loads a
+// transmitter and a receiver library the way a simulator does, puts a
+// channel between them (the built-in example, an impulse text file or a
+// Touchstone file) and shows the link's pulse response and eyes in both
+// flows, or sweeps their parameters for the best statistical eye.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+
+#include "Commands.h"
+#include "InputError.h"
+#include "Prbs.h"
+
+using namespace QuorvelZenthLink;
+
+namespace {
+
+// One value per occurrence, all occurrences kept: `--grid A=1 --grid B=2`.
+CLI::Option* Repeatable(CLI::Option* option) {
+    return option->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void AddModel(CLI::App& command, ModelOptions& model, const std::string& prefix,
+              const std::string& role) {
+    command.add_option("--" + prefix, model.library, "the " + role + "'s shared library")
+        ->required();
+    command.add_option("--" + prefix + "-model", model.model,
+                       "the " + role + "'s model name (default: what the library says)");
+    Repeatable(command.add_option("--" + prefix + "-param", model.settings,
+                                  "a parameter of the " + role + ", NAME=VALUE (repeatable)"));
+}
+
+void AddChannel(CLI::App& command, CommandOptions& options) {
+    ChannelOptions& channel = options.channel;
+    command.add_option("--channel", channel.file,
+                       "impulse text file (one row per line, sampled at the sample interval) or "
+                       "Touchstone 1.0 file (.s2p, .s4p); default: the built-in example");
+    command
+        .add_option("--s4p-lines", channel.s4pLines,
+                    "the lines of a .s4p's differential pair as NEAR-FAR,NEAR-FAR")
+        ->capture_default_str();
+    command.add_option("--impulse-samples", channel.impulseSamples,
+                       "length of the impulse made from a Touchstone file (default: from its "
+                       "energy)");
+    command.add_option("--rows", channel.rows, "example channel: samples")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    command.add_option("--aggressors", channel.aggressors, "example channel: crosstalk columns")
+        ->capture_default_str();
+    LinkSettings& link = options.link;
+    command.add_option("--sample-interval", link.sampleInterval, "seconds")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    command.add_option("--bit-time", link.bitTime, "seconds")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+}
+
+void AddWaveform(CLI::App& command, LinkSettings& link) {
+    command.add_option("--prbs", link.prbs, "PRBS order: 7, 15 or 31")
+        ->capture_default_str()
+        ->check(CLI::IsMember({7, 15, 31}));
+    command.add_option("--bits", link.bits, "bits of the waveform")->capture_default_str();
+    command.add_option("--block", link.block, "samples per AMI_GetWave call")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+}
+
+void AddBer(CLI::App& command, LinkSettings& link) {
+    command.add_option("--ber", link.ber, "bit error ratio of the statistical eye's opening")
+        ->capture_default_str()
+        ->check(CLI::Range(1e-300, 0.5));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandOptions options;
+    CLI::App app{"zenth-link: a transmitter, a channel and a receiver, in both flows"};
+    app.require_subcommand(1);
+
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "drive one library: AMI_Init on the channel, a PRBS waveform through the channel "
+        "and AMI_GetWave, AMI_Close");
+    run->add_option("library", options.model.library, "the model's shared library")->required();
+    run->add_option("--model", options.model.model, "model name (default: the library's)");
+    Repeatable(
+        run->add_option("--param", options.model.settings, "a parameter, NAME=VALUE (repeatable)"));
+    AddChannel(*run, options);
+    AddWaveform(*run, options.link);
+    run->add_option("--dump-impulse", options.dumpImpulse, "write the impulse AMI_Init returned");
+    run->add_option("--dump-wave", options.dumpWave, "write the waveform AMI_GetWave returned");
+
+    CLI::App* link =
+        app.add_subcommand("link",
+                           "transmitter, channel and receiver in both flows: pulse.png, eye.png, "
+                           "bathtub.png and summary.json in --out");
+    AddModel(*link, options.transmitter, "tx", "transmitter");
+    AddModel(*link, options.receiver, "rx", "receiver");
+    AddChannel(*link, options);
+    AddWaveform(*link, options.link);
+    AddBer(*link, options.link);
+    link->add_option("--out", options.out, "output folder")->required();
+
+    CLI::App* sweep = app.add_subcommand(
+        "sweep",
+        "the statistical flow over a grid of parameters of both models: sweep.csv, "
+        "sweep.png and summary.json in --out");
+    AddModel(*sweep, options.transmitter, "tx", "transmitter");
+    AddModel(*sweep, options.receiver, "rx", "receiver");
+    AddChannel(*sweep, options);
+    AddBer(*sweep, options.link);
+    Repeatable(sweep->add_option("--grid", options.grid,
+                                 "[tx.|rx.]NAME=VALUES, VALUES a list of values and "
+                                 "FIRST:LAST[:STEP] ranges, e.g. EQ_Level=0:15 (repeatable)"))
+        ->required();
+    sweep->add_option("--jobs", options.jobs, "workers (default: one per core)");
+    sweep->add_option("--workers", options.workers, "threads or processes")->capture_default_str();
+    sweep->add_option("--out", options.out, "output folder")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    }
+    try {
+        if (*run) return RunCommand(options);
+        if (*link) return LinkCommand(options);
+        return SweepCommand(options);
+    } catch (const InputError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zenth-link: %s\n", error.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zenth-link: %s\n", error.what());
+        return 1;
+    }
+}
