@@ -25,23 +25,23 @@ namespace {
 using Filter = FIR<double, 0>;
 using Kind = ElementwiseStep::Kind;
 
-struct StageSpec {
+struct StageShape {
     std::size_t taps;
     std::vector<ElementwiseStep> steps;
 };
 
 struct ChainCase {
     const char* name;
-    std::vector<StageSpec> stages;
+    std::vector<StageShape> stages;
 };
 
 // A chain of real FIR blocks with random taps and a random past, so the
 // rings hold something before the first block.
 struct Chain {
-    Chain(const ChainCase& spec, unsigned seed) : stages(spec.stages) {
+    Chain(const ChainCase& shape, unsigned seed) : stages(shape.stages) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-        for (const StageSpec& stage : stages) {
+        for (const StageShape& stage : stages) {
             taps.emplace_back(stage.taps);
             for (double& tap : taps.back()) tap = uniform(random) * 0.1;
             filters.push_back(std::make_unique<Filter>());
@@ -85,7 +85,7 @@ struct Chain {
         return chain;
     }
 
-    std::vector<StageSpec> stages;
+    std::vector<StageShape> stages;
     std::vector<std::vector<double>> taps;
     std::vector<std::unique_ptr<Filter>> filters;
     std::vector<std::vector<double>> links;
@@ -133,13 +133,13 @@ void ExpectSameRings(const Chain& reference, const Chain& chain) {
 // The chain runs every block but one, which the blocks fire themselves in
 // the middle of the waveform; the output and the rings must be the
 // per-sample ones throughout.
-void ExpectChainMatchesFiring(const ChainCase& spec, const std::vector<double>& wave,
+void ExpectChainMatchesFiring(const ChainCase& shape, const std::vector<double>& wave,
                               InstructionSet set, const std::vector<std::size_t>& blocks) {
-    Chain reference(spec, 7);
+    Chain reference(shape, 7);
     std::vector<double> expected(wave);
     for (double& sample : expected) sample = reference.Fire(sample);
 
-    Chain chain(spec, 7);
+    Chain chain(shape, 7);
     std::vector<double> actual(wave);
     std::size_t start = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -161,12 +161,12 @@ TEST(FilterChain, EveryInstructionSetGivesTheBitsOfFiringTheBlocks) {
         const std::vector<double> nonFinite = QuorvelZenthTest::WithNonFiniteSamples(wave);
         for (InstructionSet set : AllInstructionSets) {
             if (!Runs(set)) continue;
-            for (const ChainCase& spec : chainCases) {
-                SCOPED_TRACE(std::string(NameOf(set)) + ", " + spec.name + ", " +
+            for (const ChainCase& shape : chainCases) {
+                SCOPED_TRACE(std::string(NameOf(set)) + ", " + shape.name + ", " +
                              std::to_string(wave.size()) + " samples");
-                ExpectChainMatchesFiring(spec, wave, set, blocks);
+                ExpectChainMatchesFiring(shape, wave, set, blocks);
                 SCOPED_TRACE("NaN and infinities");
-                ExpectChainMatchesFiring(spec, nonFinite, set, blocks);
+                ExpectChainMatchesFiring(shape, nonFinite, set, blocks);
             }
         }
     }
