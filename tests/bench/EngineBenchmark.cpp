@@ -132,11 +132,13 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // With repetitions, the median stands for them.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             const auto rate = run.counters.find("items_per_second");
             const double perSecond = rate == run.counters.end() ? 0.0 : double(rate->second);
             const double seconds =
                 run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            results[run.benchmark_name()] = {seconds * 1e3, perSecond};
+            results[run.run_name.function_name] = {seconds * 1e3, perSecond};
         }
         ConsoleReporter::ReportRuns(runs);
     }

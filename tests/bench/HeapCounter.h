@@ -2,9 +2,9 @@
 
 namespace QuorvelZenthBench {
 
-// Heap bytes in use by the whole process, model libraries loaded by path
-// included: the program replaces the C library's malloc family (as the C
-// library allows) with wrappers that count the usable size of every block.
+// Heap bytes requested and not yet freed by the whole process, model
+// libraries loaded by path included: the program replaces the C library's
+// malloc family (as the C library allows) with wrappers that count them.
 long long HeapBytesInUse();
 
 }  // namespace QuorvelZenthBench
