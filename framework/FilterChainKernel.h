@@ -117,9 +117,36 @@ QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk
 template <std::size_t Lanes>
 QZ_KERNEL_INLINE void WriteDataRows(const double* block, std::size_t chunk, std::size_t height,
                                     double* data) {
+    if (chunk == Lanes * height) {
+        for (std::size_t j = 0; j < height; ++j) {
+            for (std::size_t lane = 0; lane < Lanes; ++lane) {
+                data[j * Lanes + lane] = block[lane * height + j];
+            }
+        }
+        return;
+    }
     for (std::size_t j = 0; j < height; ++j) {
         for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
             data[j * Lanes + lane] = t < chunk ? block[t] : 0.0;
+        }
+    }
+}
+
+// The last stage's output rows back into the block.
+template <std::size_t Lanes>
+QZ_KERNEL_INLINE void ReadDataRows(const double* data, std::size_t chunk, std::size_t height,
+                                   double* block) {
+    if (chunk == Lanes * height) {
+        for (std::size_t j = 0; j < height; ++j) {
+            for (std::size_t lane = 0; lane < Lanes; ++lane) {
+                block[lane * height + j] = data[j * Lanes + lane];
+            }
+        }
+        return;
+    }
+    for (std::size_t j = 0; j < height; ++j) {
+        for (std::size_t lane = 0, t = j; lane < Lanes && t < chunk; ++lane, t += height) {
+            block[t] = data[j * Lanes + lane];
         }
     }
 }
@@ -151,10 +178,12 @@ QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t heig
         return historyEnd[static_cast<std::ptrdiff_t>(lane * height) -
                           static_cast<std::ptrdiff_t>(back)];
     };
+    // Going down the rows, back falls by one: r rises by one, and q falls
+    // by one each time r reaches the height.
+    std::size_t q = (depth + height - 1) / height;
+    std::size_t r = q * height - depth;
     for (std::size_t m = 0; m < depth; ++m) {
         const std::size_t back = depth - m;
-        const std::size_t q = (back + height - 1) / height;
-        const std::size_t r = q * height - back;
         double* row = rows + m * lanes;
         if (r > 0 && q < lanes) {
             Store(row, Load<V>(data + r * lanes - q));
@@ -162,6 +191,10 @@ QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t heig
             for (std::size_t lane = q; lane < lanes; ++lane) row[lane] = data[r * lanes + lane - q];
         }
         for (std::size_t lane = 0; lane < q && lane < lanes; ++lane) row[lane] = before(lane, back);
+        if (++r == height) {
+            r = 0;
+            --q;
+        }
     }
 }
 
@@ -193,11 +226,7 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
             in = next;
         }
 
-        for (std::size_t j = 0; j < height; ++j) {
-            for (std::size_t lane = 0, t = j; lane < lanes && t < chunk; ++lane, t += height) {
-                block[t] = in[j * lanes + lane];
-            }
-        }
+        ReadDataRows<lanes>(in, chunk, height, block);
     }
 }
 
