@@ -1,5 +1,6 @@
 #include "FilterChain.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -25,6 +26,9 @@ private:
     double local[LocalDoubles];
     std::unique_ptr<double[]> heap;
 };
+
+// Shorter chunks than this copy more history than they filter.
+constexpr std::size_t MinimumChunkRows = 16;
 
 constexpr std::size_t VectorAlignment = 64;  // bytes; the widest vector
 constexpr std::size_t AlignmentSlack = VectorAlignment / sizeof(double) - 1;
@@ -112,14 +116,22 @@ bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& ke
                      steps[i],    stepCounts[i]};
         historyDoubles += filter.history.capacity;
     }
+    // Chunks as long as ChunkSamples (or the block), shortened where that
+    // keeps a longer filter's work on the stack.
     const std::size_t lanes = kernels.lanes;
-    const std::size_t chunkRows = ChunkSamples / lanes;
-    const std::size_t neededRows = (count - 1) / lanes + 1;
-    const std::size_t rows = neededRows < chunkRows ? neededRows : chunkRows;
-    const std::size_t workDoubles = FilterChainWorkSize(stages, filterCount, lanes, rows);
+    std::size_t rows = std::min(ChunkSamples / lanes, (count - 1) / lanes + 1);
+    const auto needed = [&](std::size_t chunkRows) {
+        return historyDoubles + AlignmentSlack +
+               FilterChainWorkSize(stages, filterCount, lanes, chunkRows);
+    };
+    std::size_t stackRows = rows;
+    while (needed(stackRows) > Scratch::LocalDoubles && stackRows / 2 >= MinimumChunkRows) {
+        stackRows /= 2;
+    }
+    if (needed(stackRows) <= Scratch::LocalDoubles) rows = stackRows;
 
     Scratch scratch;
-    double* const memory = scratch.Reserve(historyDoubles + AlignmentSlack + workDoubles);
+    double* const memory = scratch.Reserve(needed(rows));
     if (memory == nullptr) return false;
     double* history = memory;
     for (std::size_t i = 0; i < filterCount; ++i) {

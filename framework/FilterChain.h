@@ -16,8 +16,8 @@ namespace QuorvelZenth {
 // history ring, pushes the samples through, and writes the ring back with
 // the contents and position per-sample firing would have left, so the
 // blocks can take over at any sample. Run needs no memory beyond the stack,
-// except for filters far longer than the models use, whose work buffer is
-// allocated for the call.
+// except for filters many times longer than the models' at their usual
+// sample rates, whose work buffer is allocated for the call.
 class FilterChain {
 public:
     static constexpr std::size_t MaxFilters = 2;

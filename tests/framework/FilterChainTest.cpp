@@ -105,6 +105,9 @@ const ChainCase chainCases[] = {
         {Kind::Multiply, 0.353},
         {Kind::Multiply, -1.5}}}}},
     {"short after long", {{700, {{Kind::Tanh, 0}}}, {3, {}}}},
+    // Longer than the models' filters: shorter chunks keep the work on the
+    // stack.
+    {"shorter chunks", {{420, {}}, {60, {{Kind::Tanh, 0}}}}},
     // More history than the stack buffer holds: the work buffer comes from
     // the heap.
     {"beyond the stack buffer", {{6000, {}}, {7, {{Kind::Multiply, 3.0}}}}},
