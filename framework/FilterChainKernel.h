@@ -113,40 +113,25 @@ QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk
     for (; i < length; ++i) history[i] = input.Next();
 }
 
-// The chunk's samples as the first stage's data rows, 0 past its end.
-template <std::size_t Lanes>
-QZ_KERNEL_INLINE void WriteDataRows(const double* block, std::size_t chunk, std::size_t height,
-                                    double* data) {
-    if (chunk == Lanes * height) {
-        for (std::size_t j = 0; j < height; ++j) {
-            for (std::size_t lane = 0; lane < Lanes; ++lane) {
-                data[j * Lanes + lane] = block[lane * height + j];
-            }
-        }
-        return;
-    }
+// Moves a chunk between the block and data rows (sample t at row t %
+// height of lane t / height): into the first stage's rows, 0 past the end
+// of the chunk, or out of the last stage's rows back into the block.
+template <std::size_t Lanes, bool IntoRows>
+QZ_KERNEL_INLINE void MoveChunk(double* block, std::size_t chunk, std::size_t height,
+                                double* data) {
+    const bool whole = chunk == Lanes * height;
     for (std::size_t j = 0; j < height; ++j) {
         for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
-            data[j * Lanes + lane] = t < chunk ? block[t] : 0.0;
-        }
-    }
-}
-
-// The last stage's output rows back into the block.
-template <std::size_t Lanes>
-QZ_KERNEL_INLINE void ReadDataRows(const double* data, std::size_t chunk, std::size_t height,
-                                   double* block) {
-    if (chunk == Lanes * height) {
-        for (std::size_t j = 0; j < height; ++j) {
-            for (std::size_t lane = 0; lane < Lanes; ++lane) {
-                block[lane * height + j] = data[j * Lanes + lane];
+            double& sample = data[j * Lanes + lane];
+            if (whole || t < chunk) {
+                if (IntoRows) {
+                    sample = block[t];
+                } else {
+                    block[t] = sample;
+                }
+            } else if (IntoRows) {
+                sample = 0.0;
             }
-        }
-        return;
-    }
-    for (std::size_t j = 0; j < height; ++j) {
-        for (std::size_t lane = 0, t = j; lane < Lanes && t < chunk; ++lane, t += height) {
-            block[t] = data[j * Lanes + lane];
         }
     }
 }
@@ -211,7 +196,7 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
         double* const block = samples + start;
 
         double* in = buffers[0];
-        WriteDataRows<lanes>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
+        MoveChunk<lanes, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
         for (std::size_t s = 0; s < stageCount; ++s) {
             const FilterStage& stage = stages[s];
             FillHistoryRows<V>(stage, height, in);
@@ -226,7 +211,7 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
             in = next;
         }
 
-        ReadDataRows<lanes>(in, chunk, height, block);
+        MoveChunk<lanes, false>(block, chunk, height, in);
     }
 }
 
