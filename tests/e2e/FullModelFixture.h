@@ -1,8 +1,7 @@
 // What every end-to-end suite of a full model library shares: the library
 // of this build (QZ_LIBRARY_PATH, model QZ_MODEL_NAME) loaded by path, one
 // AMI_Init call's results, and a fixture that runs each test in a directory
-// of its own, since the debug log goes to the working directory and tests
-// run in parallel.
+// of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
 #include "FullModelProfiles.h"
+#include "ScratchDirectory.h"
 
 namespace QuorvelZenthTest {
 
@@ -48,24 +48,9 @@ struct Init {
     }
 };
 
-// Every test runs in a directory of its own: the debug log goes to the
-// working directory, and tests run in parallel.
-class FullModelLibrary : public testing::Test {
+class FullModelLibrary : public InScratchDirectory {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qz-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        home = previous;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-    }
-    void TearDown() override {
-        if (chdir(home.c_str()) != 0) ADD_FAILURE() << "cannot return to " << home;
-        std::remove((directory + "/" + profile.logFile).c_str());
-        rmdir(directory.c_str());
-    }
+    FullModelLibrary() : InScratchDirectory(profile.logFile) {}
 
     Init Run(std::vector<double>& matrix, long rows, long aggressors, const std::string& parameters,
              double sampleInterval = dt, double bit = bitTime) {
@@ -86,8 +71,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    std::string directory, home;
 };
 
 inline std::vector<double> Channel(long rows, long aggressors) {
