@@ -6,7 +6,7 @@
 #   build/win64 64-bit Windows deliverables (dist/windows-x64), tests under Wine
 #   build/win32 32-bit Windows deliverables (dist/windows-x86), tables checked only
 #   build/asan  64-bit build under AddressSanitizer + UBSan, tests only
-#   build/bench 64-bit optimised benchmarks (make bench)
+#   build/bench 64-bit benchmarks (make bench), built as the deliverables are
 #   build/fuzz  fuzz targets (clang, libFuzzer); their bounded runs are tests
 
 BUILD    := build
@@ -93,7 +93,7 @@ test: build fuzz
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-linux-x64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCHMARKS=ON >/dev/null
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCHMARKS=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	@tools/run_benchmarks.sh $(BUILD)/bench
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "AmiModelInstance.h"
+#include "BlockKernels.h"
+#include "BlockRun.h"
 #include "DebugLog.h"
 #include "LtiShaping.h"
 #include "ModelDescription.h"
@@ -57,7 +59,8 @@ bool LevelsRunnable(AmiModelInstance<Description>& instance) {
 // neither set up nor fired.
 template <typename Description>
 long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double* matrix, long rows,
-             long aggressors, double sampleInterval, double bitTime, const char* parameterString) {
+             long aggressors, double sampleInterval, double bitTime, const char* parameterString,
+             const BlockKernels* kernels) {
     auto& model = instance.model;
     const char* const name = Description::modelName;
     const ParamReader reader(parameterString);
@@ -89,7 +92,8 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
         if (model.LTI_mode == 1.0) {
             Description::HandOver(model, instance.samplesPerBit, instance.lti);
             if (!Description::SubModelCanRun(instance.lti)) {
-                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log);
+                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log,
+                                   kernels);
             }
         }
         return 0;
@@ -107,17 +111,20 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
         result = 1;
     }
     if (model.LTI_mode == 1.0) {
-        ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log);
+        ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, kernels);
     }
     return result;
 }
 
 }  // namespace AmiFrameDetail
 
+// `kernels` chooses the engine: the block engine with these vector kernels,
+// or with null the blocks firing sample by sample, as the tests and
+// benchmarks compare them. The entry points take the preferred kernels.
 template <typename Description>
 long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sampleInterval,
-             double bitTime, const char* parameterString, void** memoryHandle,
-             char** message) noexcept {
+             double bitTime, const char* parameterString, void** memoryHandle, char** message,
+             const BlockKernels* kernels = &PreferredKernels()) noexcept {
     using Instance = AmiModelInstance<Description>;
     if (memoryHandle == nullptr) {
         if (message != nullptr) *message = const_cast<char*>(Description::missingHandleNotice);
@@ -131,8 +138,9 @@ long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sample
         log.stream() << "AMI_Init start.\n";
         instance.reset(new Instance());
         try {
-            result = AmiFrameDetail::Prepare(*instance, log.stream(), impulseMatrix, rowSize,
-                                             aggressors, sampleInterval, bitTime, parameterString);
+            result =
+                AmiFrameDetail::Prepare(*instance, log.stream(), impulseMatrix, rowSize, aggressors,
+                                        sampleInterval, bitTime, parameterString, kernels);
         } catch (...) {
             result = 0;
             AmiFrameDetail::AppendQuietly(instance->message, Description::outOfMemoryNotice);
@@ -159,7 +167,8 @@ long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sample
 }
 
 template <typename Description>
-long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory) noexcept {
+long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory,
+                const BlockKernels* kernels = &PreferredKernels()) noexcept {
     if (memory == nullptr || waveSize < 0 || (wave == nullptr && waveSize > 0)) return 0;
     auto& instance = *static_cast<AmiModelInstance<Description>*>(memory);
     // A model that was refused or failed to set up has nothing to fire; the
@@ -171,17 +180,19 @@ long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory) n
     try {
         instance.clockTimes.resize(static_cast<std::size_t>(waveSize) + 1, 0.0);
         long result = 1;
-        double& input = instance.input->value();
-        const double& output = instance.output->value();
-        for (long i = 0; i < waveSize; ++i) {
-            input = wave[i];
-            if (!instance.model.Run()) {
-                AmiFrameDetail::AppendOnce(instance.message,
-                                           FailureNotice(Description::modelName, "Run"));
-                result = 0;
-                break;
+        if (!RunInBlocks(instance.model, wave, static_cast<std::size_t>(waveSize), kernels)) {
+            double& input = instance.input->value();
+            const double& output = instance.output->value();
+            for (long i = 0; i < waveSize; ++i) {
+                input = wave[i];
+                if (!instance.model.Run()) {
+                    AmiFrameDetail::AppendOnce(instance.message,
+                                               FailureNotice(Description::modelName, "Run"));
+                    result = 0;
+                    break;
+                }
+                wave[i] = output;
             }
-            wave[i] = output;
         }
         instance.clockTimes[0] = -1.0;
         if (clockTimes != nullptr) clockTimes[0] = instance.clockTimes[0];

@@ -9,15 +9,20 @@
 #include <string>
 
 #include "AmiModelInstance.h"
+#include "BlockKernels.h"
+#include "BlockRun.h"
 #include "ModelDescription.h"
 #include "PortElement.h"
 #include "PulseShaping.h"
 
 namespace QuorvelZenth {
 
+// With kernels, the sub-model's selected path and the pulse arithmetic run
+// in blocks (see AmiInit).
 template <typename Description>
 void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix, long rows,
-                        long aggressors, double sampleInterval, std::ostream& log) {
+                        long aggressors, double sampleInterval, std::ostream& log,
+                        const BlockKernels* kernels) {
     auto& lti = instance.lti;
     Description::HandOver(instance.model, instance.samplesPerBit, lti);
     log << "Passed parameters to LTI model.\n";
@@ -51,7 +56,7 @@ void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix,
             instance.message += FailureNotice(subModel, "Initialize");
             ok = false;
             status = failed;
-        } else {
+        } else if (!RunInBlocks(lti, column, rowCount, kernels)) {
             for (std::size_t i = 0; i < rowCount; ++i) {
                 input.value() = column[i];
                 if (!lti.Run()) {
@@ -64,10 +69,10 @@ void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix,
             }
         }
         log << status << "printed below modified impulse response.\n";
-        WriteValues(log, column, rowCount);
+        WriteValues(log, column, rowCount, kernels);
         if (ok) {
             ScaleByPulseCompression(log, column, rowCount, instance.samplesPerBit, sampleInterval,
-                                    Description::ShapingCurve(lti));
+                                    Description::ShapingCurve(lti), kernels);
         }
         if (!lti.Finalize()) {
             instance.message += FailureNotice(subModel, "Finalize");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "LogNumbers.h"
+
 namespace QuorvelZenth {
 
 std::vector<double> MakePulse(std::int32_t samplesPerBit) {
@@ -35,25 +37,45 @@ double PeakOf(const std::vector<double>& values) {
     return peak;
 }
 
-void WriteValues(std::ostream& log, const double* values, std::size_t count) {
+void WriteValues(std::ostream& log, const double* values, std::size_t count,
+                 const BlockKernels* kernels) {
+    if (kernels != nullptr) {
+        WriteNumberLines(log, values, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) log << values[i] << "\n";
 }
 
 void ScaleByPulseCompression(std::ostream& log, double* column, std::size_t rows,
-                             std::int32_t samplesPerBit, double dt, const LimiterCurve& curve) {
+                             std::int32_t samplesPerBit, double dt, const LimiterCurve& curve,
+                             const BlockKernels* kernels) {
+    const auto write = [&log, kernels](const std::vector<double>& values) {
+        WriteValues(log, values.data(), values.size(), kernels);
+    };
     const std::vector<double> pulse = MakePulse(samplesPerBit);
     log << "pulse array created.\n";
 
-    const std::vector<double> response = ConvolvePulse(pulse, column, rows, dt);
+    std::vector<double> response;
+    if (kernels != nullptr) {
+        response.resize(pulse.size() + rows - 1);
+        kernels->convolvePulse(pulse.data(), pulse.size(), column, rows, dt, response.data());
+    } else {
+        response = ConvolvePulse(pulse, column, rows, dt);
+    }
     log << "convolution completed. Lenth of output = " << response.size() << "\n";
-    WriteValues(log, response.data(), response.size());
+    write(response);
     const double peak = PeakOf(response);
     log << "peak of conv = " << peak << "\n";
 
     std::vector<double> limited(response.size());
-    std::transform(response.begin(), response.end(), limited.begin(), curve);
+    if (kernels != nullptr) {
+        kernels->limiterCurve(response.data(), response.size(), curve.amplitude, curve.gain,
+                              limited.data());
+    } else {
+        std::transform(response.begin(), response.end(), limited.begin(), curve);
+    }
     log << "nonlinear processing completed. \n";
-    WriteValues(log, limited.data(), limited.size());
+    write(limited);
     const double limitedPeak = PeakOf(limited);
     log << "peak of conv_nlti = " << limitedPeak << "\n";
 

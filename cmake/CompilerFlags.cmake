@@ -15,3 +15,12 @@ if(QZ_BUILD_FUZZERS)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# GCC cannot realign the stack of a 64-bit Windows function, yet it may
+# spill 32- and 64-byte vectors (the AVX2 and AVX-512 block kernels) with
+# aligned moves, which fault on the 16-byte aligned stack. The assembler
+# writes every aligned vector move as an unaligned one instead (binutils
+# 2.38 and later), as fast where the data is aligned.
+if(WIN32)
+  add_compile_options(-Wa,-muse-unaligned-vector-move)
+endif()

@@ -44,4 +44,10 @@ void UsePortableNumberFormat(std::ios& stream) {
     stream.imbue(std::locale(std::locale::classic(), new PortableDoublePut));
 }
 
+bool HasPortableNumberFormat(const std::ios_base& stream) {
+    const std::locale locale = stream.getloc();
+    return dynamic_cast<const PortableDoublePut*>(&std::use_facet<std::num_put<char>>(locale)) !=
+           nullptr;
+}
+
 }  // namespace QuorvelZenth

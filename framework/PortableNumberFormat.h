@@ -16,4 +16,7 @@ namespace QuorvelZenth {
 // the formatting facets it keeps at hand.)
 void UsePortableNumberFormat(std::ios& stream);
 
+// Whether `stream` prints doubles as UsePortableNumberFormat made it.
+bool HasPortableNumberFormat(const std::ios_base& stream);
+
 }  // namespace QuorvelZenth

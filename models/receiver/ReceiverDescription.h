@@ -8,6 +8,7 @@
 #include "Larkspur.h"
 #include "Larkspur_lti.h"
 #include "ModelDescription.h"
+#include "ReceiverSelectedPath.h"
 #include "SampleGrid.h"
 #include "ShapingCurves.h"
 

@@ -11,6 +11,7 @@
 #include "ModelDescription.h"
 #include "ShapingCurves.h"
 #include "SwingGains.h"
+#include "TransmitterSelectedPath.h"
 
 namespace QuorvelZenth {
 

@@ -2,12 +2,17 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BlockKernels.h"
+#include "InstructionSets.h"
 #include "PortableMath.h"
 #include "PulseShaping.h"
+#include "SameSamples.h"
 #include "SampleGrid.h"
 #include "ShapingCurves.h"
 
@@ -84,6 +89,66 @@ TEST(PulseShaping, AZeroColumnKeepsRatioOneAndLogsEveryStep) {
               "nonlinear processing completed. \n0\n0\n0\n0\n0\n"
               "peak of conv_nlti = 0\n");
     EXPECT_EQ(column[0], 0);
+}
+
+// The column and the log of the pulse arithmetic, one by one as written or
+// with the block kernels of an instruction set.
+struct Shaped {
+    std::vector<double> column;
+    std::string log;
+};
+
+Shaped Shape(std::vector<double> column, int samplesPerBit, const LimiterCurve& curve,
+             const BlockKernels* kernels) {
+    std::ostringstream log;
+    ScaleByPulseCompression(log, column.data(), column.size(), samplesPerBit, 1.953125e-12, curve,
+                            kernels);
+    return {column, log.str()};
+}
+
+TEST(PulseShaping, BlockKernelsGiveTheSameColumnAndLogToTheByte) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        int samplesPerBit;
+        std::size_t rows;
+        std::vector<std::pair<std::size_t, double>> specials;
+    };
+    // Columns shorter and longer than the pulse, a one-sample pulse, and
+    // non-finite values that reach only the outputs whose sums hold them.
+    const Case cases[] = {
+        {64, 0, {}},
+        {64, 1, {}},
+        {64, 191, {}},
+        {64, 192, {}},
+        {64, 193, {}},
+        {64, 1000, {}},
+        {1, 1, {}},
+        {1, 50, {}},
+        {2, 17, {}},
+        {16, 700, {{5, nan}}},
+        {16, 700, {{300, inf}, {301, -inf}}},
+        {16, 700, {{699, nan}}},
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> uniform(-2e9, 6e9);
+    for (const Case& c : cases) {
+        std::vector<double> column(c.rows);
+        for (double& value : column) value = uniform(random);
+        for (const auto& special : c.specials) column[special.first] = special.second;
+        for (const LimiterCurve& curve : {ReceiverShapingCurve(0), TransmitterShapingCurve(3)}) {
+            const Shaped expected = Shape(column, c.samplesPerBit, curve, nullptr);
+            for (InstructionSet set : AllInstructionSets) {
+                if (!Runs(set)) continue;
+                const Shaped actual = Shape(column, c.samplesPerBit, curve, &KernelsFor(set));
+                const std::string label = std::string(NameOf(set)) + ", " +
+                                          std::to_string(c.samplesPerBit) + " samples per bit, " +
+                                          std::to_string(c.rows) + " rows";
+                EXPECT_TRUE(QuorvelZenthTest::SameSamples(expected.column, actual.column)) << label;
+                EXPECT_EQ(expected.log, actual.log) << label;
+            }
+        }
+    }
 }
 
 TEST(SampleGrid, NearestIntegerWithHalvesUpAndRefusals) {

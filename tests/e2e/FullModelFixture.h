@@ -1,14 +1,12 @@
 // What every end-to-end suite of a full model library shares: the library
 // of this build (QZ_LIBRARY_PATH, model QZ_MODEL_NAME) loaded by path, one
 // AMI_Init call's results, and a fixture that runs each test in a directory
-// of its own, since the debug log goes to the working directory and tests
-// run in parallel.
+// of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,16 +45,8 @@ struct Init {
     }
 };
 
-// Every test runs in a directory of its own: the debug log goes to the
-// working directory, and tests run in parallel.
-class FullModelLibrary : public testing::Test {
+class FullModelLibrary : public InScratchDirectory {
 protected:
-    void SetUp() override {
-        Library();  // loaded by its path from the directory the test started in
-        ASSERT_NO_THROW(scratch = std::make_unique<ScratchDirectory>());
-    }
-    void TearDown() override { scratch.reset(); }
-
     Init Run(std::vector<double>& matrix, long rows, long aggressors, const std::string& parameters,
              double sampleInterval = dt, double bit = bitTime) {
         std::vector<char> text(parameters.begin(), parameters.end());
@@ -76,8 +66,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    std::unique_ptr<ScratchDirectory> scratch;
 };
 
 inline std::vector<double> Channel(long rows, long aggressors) {

@@ -1,0 +1,79 @@
+// Vector kernels that push a whole block of samples through a stage at once.
+// Each lane of a vector is one output sample and gets exactly the bits of
+// the per-sample arithmetic: the same products and sums in the same order,
+// each rounded as written (no fused multiply-add), so every instruction set
+// gives the same result as the blocks' own Run.
+#pragma once
+
+#include <cstddef>
+
+#include "InstructionSets.h"
+
+namespace QuorvelZenth {
+
+// What follows a filter, sample by sample: a gain block (sample x factor) or
+// a TrigTanh block.
+struct ElementwiseStep {
+    enum class Kind { Multiply, Tanh };
+    Kind kind = Kind::Multiply;
+    double factor = 0;
+};
+
+// One single-rate filter of a chain: y[n] = the sum over k < tapCount of
+// taps[k] x x[n - k], from +0 in increasing k, each product rounded before
+// it is added (as FIR::Run sums), followed by its steps.
+struct FilterStage {
+    const double* taps;
+    std::size_t tapCount;
+    // The stage's last historyLength inputs, oldest first; at least
+    // tapCount - 1 of them. The kernel carries it to the end of the block.
+    double* history;
+    std::size_t historyLength;
+    const ElementwiseStep* steps;
+    std::size_t stepCount;
+};
+
+// The kernels of one instruction set.
+struct BlockKernels {
+    InstructionSet set;
+    std::size_t lanes;  // doubles per vector
+
+    // Runs `count` samples in place through the stages, in chunks of up to
+    // rows x lanes samples; `work` holds FilterChainWorkSize(...) doubles.
+    void (*filterChain)(const FilterStage* stages, std::size_t stageCount, double* samples,
+                        std::size_t count, std::size_t rows, double* work);
+    // out[n] = dt x the sum over the k that exist (0 <= n - k < pulseLength,
+    // 0 <= k < rows) of pulse[n - k] x column[k], in increasing k, for
+    // n < pulseLength + rows - 1; pulseLength >= 1.
+    void (*convolvePulse)(const double* pulse, std::size_t pulseLength, const double* column,
+                          std::size_t rows, double dt, double* out);
+    // out[i] = amplitude x Tanh(gain x in[i]).
+    void (*limiterCurve)(const double* in, std::size_t count, double amplitude, double gain,
+                         double* out);
+};
+
+// The kernels of a set that runs here (see Runs).
+const BlockKernels& KernelsFor(InstructionSet set);
+// The kernels of the preferred set, chosen once per process.
+const BlockKernels& PreferredKernels();
+
+// The filter chain keeps a stage's input as `lanes` columns side by side,
+// each a run of consecutive samples with the stage's history above it, and
+// alternates between two such buffers; these are their heights in rows.
+inline std::size_t FilterChainBufferRows(const FilterStage* stages, std::size_t stageCount,
+                                         std::size_t rows, std::size_t parity) {
+    std::size_t height = stageCount % 2 == parity ? rows : 0;  // the last stage's output
+    for (std::size_t s = parity; s < stageCount; s += 2) {
+        const std::size_t input = rows + stages[s].tapCount - 1;
+        if (input > height) height = input;
+    }
+    return height;
+}
+
+inline std::size_t FilterChainWorkSize(const FilterStage* stages, std::size_t stageCount,
+                                       std::size_t lanes, std::size_t rows) {
+    return lanes * (FilterChainBufferRows(stages, stageCount, rows, 0) +
+                    FilterChainBufferRows(stages, stageCount, rows, 1));
+}
+
+}  // namespace QuorvelZenth

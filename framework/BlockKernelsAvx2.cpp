@@ -1,0 +1,3 @@
+#include "BlockKernelDefinitions.h"
+
+QZ_DEFINE_BLOCK_KERNELS(Avx2Kernels, InstructionSet::Avx2, Double4, "avx2")

@@ -1,0 +1,149 @@
+#include "FilterChain.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace QuorvelZenth {
+
+namespace {
+
+// Doubles for one call: from the stack when they fit, else from the heap
+// (null when the heap refuses).
+class Scratch {
+public:
+    // Holds the filters of both full models at their usual sample rates.
+    static constexpr std::size_t LocalDoubles = 5632;
+
+    double* Reserve(std::size_t count) {
+        if (count <= LocalDoubles) return local;
+        heap.reset(new (std::nothrow) double[count]);
+        return heap.get();
+    }
+
+private:
+    double local[LocalDoubles];
+    std::unique_ptr<double[]> heap;
+};
+
+// Shorter chunks than this copy more history than they filter.
+constexpr std::size_t MinimumChunkRows = 16;
+
+constexpr std::size_t VectorAlignment = 64;  // bytes; the widest vector
+constexpr std::size_t AlignmentSlack = VectorAlignment / sizeof(double) - 1;
+
+double* AlignForVectors(double* p) {
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (address + VectorAlignment - 1) & ~(VectorAlignment - 1);
+    return p + (aligned - address) / sizeof(double);
+}
+
+// A firing writes its input at relative offset capacity - 1 (the slot
+// before `position`) and then advances the position, so between firings the
+// oldest sample sits in the slot before `position` and the newest two slots
+// before it.
+std::size_t OldestSlot(const CircularBuffer<double>& ring) {
+    return ring.position == 0 ? ring.capacity - 1 : ring.position - 1;
+}
+
+// The ring's contents, oldest first.
+void ReadRing(const CircularBuffer<double>& ring, double* history) {
+    for (std::size_t i = 0, slot = OldestSlot(ring); i < ring.capacity; ++i) {
+        history[i] = ring.data[slot];
+        if (++slot == ring.capacity) slot = 0;
+    }
+}
+
+// The ring as `count` more firings leave it: the position advanced and
+// every slot holding the last sample written to it.
+void WriteRing(const double* history, std::size_t count, CircularBuffer<double>& ring) {
+    ring.position = (ring.position + count % ring.capacity) % ring.capacity;
+    for (std::size_t i = 0, slot = OldestSlot(ring); i < ring.capacity; ++i) {
+        ring.data[slot] = history[i];
+        if (++slot == ring.capacity) slot = 0;
+    }
+}
+
+}  // namespace
+
+void FilterChain::AddFilter(FIR<double, 0>* filter) {
+    if (filter == nullptr || filterCount == MaxFilters) {
+        refused = true;
+        return;
+    }
+    filters[filterCount++] = filter;
+}
+
+void FilterChain::AddStep(ElementwiseStep step) {
+    if (filterCount == 0 || stepCounts[filterCount - 1] == MaxSteps) {
+        refused = true;
+        return;
+    }
+    steps[filterCount - 1][stepCounts[filterCount - 1]++] = step;
+}
+
+void FilterChain::Multiply(double factor) { AddStep({ElementwiseStep::Kind::Multiply, factor}); }
+
+void FilterChain::Tanh() { AddStep({ElementwiseStep::Kind::Tanh, 0.0}); }
+
+bool FilterChain::Runnable() const {
+    if (refused || filterCount == 0) return false;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        const FIR<double, 0>& filter = *filters[i];
+        const CircularBuffer<double>& ring = filter.history;
+        const bool singleRate =
+            filter.Decimation == 1 && filter.Interpolation == 1 && filter.DecimationPhase == 0;
+        if (!singleRate || filter.TapCount < 1 || filter.Taps == nullptr || ring.data == nullptr ||
+            ring.capacity < static_cast<std::size_t>(filter.TapCount) ||
+            ring.position >= ring.capacity) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& kernels) {
+    if (!Runnable()) return false;
+    if (count == 0) return true;
+
+    FilterStage stages[MaxFilters];
+    std::size_t historyDoubles = 0;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        const FIR<double, 0>& filter = *filters[i];
+        stages[i] = {filter.Taps, static_cast<std::size_t>(filter.TapCount),
+                     nullptr,     filter.history.capacity,
+                     steps[i],    stepCounts[i]};
+        historyDoubles += filter.history.capacity;
+    }
+    // Chunks as long as ChunkSamples (or the block), shortened where that
+    // keeps a longer filter's work on the stack.
+    const std::size_t lanes = kernels.lanes;
+    std::size_t rows = std::min(ChunkSamples / lanes, (count - 1) / lanes + 1);
+    const auto needed = [&](std::size_t chunkRows) {
+        return historyDoubles + AlignmentSlack +
+               FilterChainWorkSize(stages, filterCount, lanes, chunkRows);
+    };
+    std::size_t stackRows = rows;
+    while (needed(stackRows) > Scratch::LocalDoubles && stackRows / 2 >= MinimumChunkRows) {
+        stackRows /= 2;
+    }
+    if (needed(stackRows) <= Scratch::LocalDoubles) rows = stackRows;
+
+    Scratch scratch;
+    double* const memory = scratch.Reserve(needed(rows));
+    if (memory == nullptr) return false;
+    double* history = memory;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        stages[i].history = history;
+        ReadRing(filters[i]->history, history);
+        history += stages[i].historyLength;
+    }
+    kernels.filterChain(stages, filterCount, samples, count, rows, AlignForVectors(history));
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        WriteRing(stages[i].history, count, filters[i]->history);
+    }
+    return true;
+}
+
+}  // namespace QuorvelZenth
