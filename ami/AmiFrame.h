@@ -15,28 +15,13 @@
 #include "DebugLog.h"
 #include "LtiShaping.h"
 #include "ModelDescription.h"
+#include "Notices.h"
 #include "ParamReader.h"
 #include "SampleGrid.h"
 
 namespace QuorvelZenth {
 
 namespace AmiFrameDetail {
-
-inline void AppendQuietly(std::string& text, const char* notice) noexcept {
-    try {
-        text += notice;
-    } catch (...) {
-    }
-}
-
-// Notices of later calls are kept but not repeated back to back: a
-// simulator that calls a failing model for every block must not grow the
-// text without bound.
-inline void AppendOnce(std::string& text, const std::string& notice) noexcept {
-    const bool repeated = text.size() >= notice.size() &&
-                          text.compare(text.size() - notice.size(), notice.size(), notice) == 0;
-    if (!repeated) AppendQuietly(text, notice.c_str());
-}
 
 // Appends a notice for every level the model cannot run with: a selection
 // outside its branches would fail every firing. True when there is none.
@@ -143,7 +128,7 @@ long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sample
                                         sampleInterval, bitTime, parameterString, kernels);
         } catch (...) {
             result = 0;
-            AmiFrameDetail::AppendQuietly(instance->message, Description::outOfMemoryNotice);
+            AppendQuietly(instance->message, Description::outOfMemoryNotice);
         }
         if (!instance->message.empty()) instance->deliveredMessage = instance->message;
     } catch (...) {
@@ -186,8 +171,7 @@ long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory,
             for (long i = 0; i < waveSize; ++i) {
                 input = wave[i];
                 if (!instance.model.Run()) {
-                    AmiFrameDetail::AppendOnce(instance.message,
-                                               FailureNotice(Description::modelName, "Run"));
+                    AppendOnce(instance.message, FailureNotice(Description::modelName, "Run"));
                     result = 0;
                     break;
                 }
@@ -210,8 +194,7 @@ long AmiClose(void* memory) noexcept {
     try {
         if (!instance->model.Finalize()) {
             result = 0;
-            AmiFrameDetail::AppendOnce(instance->message,
-                                       FailureNotice(Description::modelName, "Finalize"));
+            AppendOnce(instance->message, FailureNotice(Description::modelName, "Finalize"));
         }
     } catch (...) {
         result = 0;

@@ -12,6 +12,7 @@
 #include "BlockKernels.h"
 #include "BlockRun.h"
 #include "ModelDescription.h"
+#include "Notices.h"
 #include "PortElement.h"
 #include "PulseShaping.h"
 

@@ -8,11 +8,18 @@
 #include "Larkspur.h"
 #include "Larkspur_lti.h"
 #include "ModelDescription.h"
+#include "ReceiverConstants.h"
 #include "ReceiverSelectedPath.h"
 #include "SampleGrid.h"
-#include "ShapingCurves.h"
 
 namespace QuorvelZenth {
+
+// The curve the linear-mode shaping applies for the sub-model's integer
+// Limit: the swing of the output path it picks, 0.4 for 0 and 0.3 for any
+// other value, with slope 1 at zero.
+inline LimiterCurve ReceiverShapingCurve(std::int32_t limit) {
+    return LimiterCurve::Saturating(OutputPaths[limit == 0 ? 0 : 1].outer);
+}
 
 struct ReceiverDescription {
     using Model = Larkspur;
