@@ -1,8 +1,7 @@
-// What the AMI frame needs to know about a model. Each library gives one
-// description: its model classes, its name, the Flow of its entry points
-// (see AmiFrame.h) and what that flow asks for; a full model's description
-// also names its log file, its parameters and the limiter curves of its
-// linear-mode shaping.
+// What the AMI frame needs to know about a full model. Each library gives
+// one description: its model classes, names, log file, parameters and the
+// limiter curves of its linear-mode shaping. The frame builds the notices
+// from the names (Notices.h).
 #pragma once
 
 #include <optional>

@@ -37,6 +37,27 @@ constexpr FixedText<(Sizes + ... + 1) - sizeof...(Sizes)> JoinText(const char (&
     return joined;
 }
 
+// The notices AMI_Init hands out from static storage, where there is no
+// instance or no memory to hold a text: a full model's, and a pass-through
+// model's in its own words. Built from the model's name.
+template <typename Description>
+struct FullModelNotices {
+    static constexpr auto missingHandle =
+        JoinText("The IBIS-AMI model, ", Description::modelName,
+                 ", cannot start: AMI_Init was given no memory handle argument. ");
+    static constexpr auto outOfMemory =
+        JoinText("The IBIS-AMI model, ", Description::modelName, ", ran out of memory. ");
+};
+
+template <typename Description>
+struct PassThroughNotices {
+    static constexpr auto missingHandle =
+        JoinText("Error occurred in ", Description::modelName,
+                 " AMI_Init: no memory handle argument was given, nothing was processed. ");
+    static constexpr auto outOfMemory =
+        JoinText("Error occurred in ", Description::modelName, " AMI_Init: out of memory. ");
+};
+
 inline std::string FallbackNotice(const char* model, const char* parameter) {
     return std::string("The IBIS-AMI model, ") + model +
            ", is unable to initialize the parameter " + parameter +

@@ -25,14 +25,9 @@ struct ReceiverDescription {
     using Model = Larkspur;
     using SubModel = Larkspur_lti;
 
-    static constexpr const char* modelName = "Larkspur";
+    static constexpr char modelName[] = "Larkspur";
     static constexpr const char* subModelName = "Larkspur_lti";
     static constexpr const char* logFileName = "rx_init_debug_log.txt";
-    static constexpr const char* missingHandleNotice =
-        "The IBIS-AMI model, Larkspur, cannot start: AMI_Init was given no memory handle "
-        "argument. ";
-    static constexpr const char* outOfMemoryNotice =
-        "The IBIS-AMI model, Larkspur, ran out of memory. ";
 
     // One equaliser branch per level; Limit picks bank 0 or 1 with its
     // output curve.

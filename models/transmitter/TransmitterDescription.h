@@ -27,14 +27,9 @@ struct TransmitterDescription {
     using Model = Foxglove;
     using SubModel = Foxglove_lin;
 
-    static constexpr const char* modelName = "Foxglove";
+    static constexpr char modelName[] = "Foxglove";
     static constexpr const char* subModelName = "Foxglove_lin";
     static constexpr const char* logFileName = "tx_init_debug_log.txt";
-    static constexpr const char* missingHandleNotice =
-        "The IBIS-AMI model, Foxglove, cannot start: AMI_Init was given no memory handle "
-        "argument. ";
-    static constexpr const char* outOfMemoryNotice =
-        "The IBIS-AMI model, Foxglove, ran out of memory. ";
 
     // One swing per VOD level, one de-emphasis branch per DE level; the debug
     // gain takes any value.
