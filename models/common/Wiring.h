@@ -153,9 +153,10 @@ public:
 
     void Deliver(CircularBuffer<double>&, const Feed&) {}
 
-    // Members lie in memory in the order they are declared in, those of a
-    // sub-network inside it, so the blocks sorted by address are the
-    // blocks in member order.
+    // Members of one access lie in memory in the order they are declared
+    // in, those of a sub-network inside it, so the blocks sorted by address
+    // are the blocks in member order (tests/models/MemberOrderTest.cpp holds
+    // each model to its declared order).
     std::vector<DFModel*> MemberOrder() const {
         std::vector<DFModel*> members = blocks;
         std::sort(members.begin(), members.end(), std::less<DFModel*>());
