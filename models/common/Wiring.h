@@ -37,7 +37,6 @@ namespace QuorvelZenth {
 // Fork, or a buffer of the model itself (its inputLink). Only a graph that
 // connects looks up the buffer.
 struct Feed {
-    DFModel* producer = nullptr;  // null for a buffer of the model
     CircularBuffer<double>* buffer = nullptr;
     SampleFork* fork = nullptr;
     std::size_t index = 0;
@@ -49,12 +48,12 @@ struct Feed {
 
 template <typename Block>
 Feed Output(Block& block) {
-    return {&block, &block.output};
+    return {&block.output};
 }
 
-inline Feed Output(SampleFork& fork, std::size_t index) { return {&fork, nullptr, &fork, index}; }
+inline Feed Output(SampleFork& fork, std::size_t index) { return {nullptr, &fork, index}; }
 
-inline Feed ModelInput(CircularBuffer<double>& inputLink) { return {nullptr, &inputLink}; }
+inline Feed ModelInput(CircularBuffer<double>& inputLink) { return {&inputLink}; }
 
 // Initialize: one element per connection, shared by both ends.
 class Connecting {
