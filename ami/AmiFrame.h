@@ -11,32 +11,18 @@
 
 #include "AmiModelInstance.h"
 #include "BlockKernels.h"
-#include "BlockRun.h"
 #include "DebugLog.h"
+#include "EntryFrame.h"
 #include "LtiShaping.h"
 #include "ModelDescription.h"
+#include "ModelRun.h"
+#include "Notices.h"
 #include "ParamReader.h"
 #include "SampleGrid.h"
 
 namespace QuorvelZenth {
 
 namespace AmiFrameDetail {
-
-inline void AppendQuietly(std::string& text, const char* notice) noexcept {
-    try {
-        text += notice;
-    } catch (...) {
-    }
-}
-
-// Notices of later calls are kept but not repeated back to back: a
-// simulator that calls a failing model for every block must not grow the
-// text without bound.
-inline void AppendOnce(std::string& text, const std::string& notice) noexcept {
-    const bool repeated = text.size() >= notice.size() &&
-                          text.compare(text.size() - notice.size(), notice.size(), notice) == 0;
-    if (!repeated) AppendQuietly(text, notice.c_str());
-}
 
 // Appends a notice for every level the model cannot run with: a selection
 // outside its branches would fail every firing. True when there is none.
@@ -101,19 +87,12 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
 
     instance.input = std::make_unique<PortElement>(model.inputPort);
     instance.output = std::make_unique<PortElement>(model.outputPort);
-    long result = 0;
-    if (!model.Setup()) {
-        instance.message += FailureNotice(name, "Setup");
-    } else if (!model.Initialize()) {
-        instance.message += FailureNotice(name, "Initialize");
-    } else {
-        instance.ready = true;
-        result = 1;
-    }
+    const bool started = StartModel(model, name, instance.message);
+    instance.ready = started;
     if (model.LTI_mode == 1.0) {
         ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, kernels);
     }
-    return result;
+    return started ? 1 : 0;
 }
 
 }  // namespace AmiFrameDetail
@@ -126,44 +105,17 @@ long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sample
              double bitTime, const char* parameterString, void** memoryHandle, char** message,
              const BlockKernels* kernels = &PreferredKernels()) noexcept {
     using Instance = AmiModelInstance<Description>;
-    if (memoryHandle == nullptr) {
-        if (message != nullptr) *message = const_cast<char*>(Description::missingHandleNotice);
-        return 0;
-    }
-    *memoryHandle = nullptr;
-    std::unique_ptr<Instance> instance;
-    long result = 0;
-    try {
-        DebugLog log(Description::logFileName);
-        log.stream() << "AMI_Init start.\n";
-        instance.reset(new Instance());
-        try {
-            result =
-                AmiFrameDetail::Prepare(*instance, log.stream(), impulseMatrix, rowSize, aggressors,
-                                        sampleInterval, bitTime, parameterString, kernels);
-        } catch (...) {
-            result = 0;
-            AmiFrameDetail::AppendQuietly(instance->message, Description::outOfMemoryNotice);
-        }
-        if (!instance->message.empty()) instance->deliveredMessage = instance->message;
-    } catch (...) {
-        result = 0;
-    }
-    if (!instance) {
-        if (message != nullptr) *message = const_cast<char*>(Description::outOfMemoryNotice);
-        return 0;
-    }
-    Instance* record = instance.release();
-    *memoryHandle = record;
-    if (message != nullptr) {
-        if (!record->deliveredMessage.empty()) {
-            *message = record->deliveredMessage.data();
-        } else if (!record->message.empty()) {
-            // Notices exist but could not be copied for delivery.
-            *message = const_cast<char*>(Description::outOfMemoryNotice);
-        }
-    }
-    return result;
+    using Notices = FullModelNotices<Description>;
+    return StartInstance<Notices, Instance>(
+        memoryHandle, message, [&](std::unique_ptr<Instance>& instance) {
+            DebugLog log(Description::logFileName);
+            log.stream() << "AMI_Init start.\n";
+            return MakeAndPrepare(instance, Notices::outOfMemory.text, [&](Instance& made) {
+                return AmiFrameDetail::Prepare(made, log.stream(), impulseMatrix, rowSize,
+                                               aggressors, sampleInterval, bitTime, parameterString,
+                                               kernels);
+            });
+        });
 }
 
 template <typename Description>
@@ -180,19 +132,10 @@ long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory,
     try {
         instance.clockTimes.resize(static_cast<std::size_t>(waveSize) + 1, 0.0);
         long result = 1;
-        if (!RunInBlocks(instance.model, wave, static_cast<std::size_t>(waveSize), kernels)) {
-            double& input = instance.input->value();
-            const double& output = instance.output->value();
-            for (long i = 0; i < waveSize; ++i) {
-                input = wave[i];
-                if (!instance.model.Run()) {
-                    AmiFrameDetail::AppendOnce(instance.message,
-                                               FailureNotice(Description::modelName, "Run"));
-                    result = 0;
-                    break;
-                }
-                wave[i] = output;
-            }
+        if (!RunSamples(instance.model, *instance.input, *instance.output, wave,
+                        static_cast<std::size_t>(waveSize), kernels)) {
+            AppendOnce(instance.message, FailureNotice(Description::modelName, "Run"));
+            result = 0;
         }
         instance.clockTimes[0] = -1.0;
         if (clockTimes != nullptr) clockTimes[0] = instance.clockTimes[0];
@@ -210,8 +153,7 @@ long AmiClose(void* memory) noexcept {
     try {
         if (!instance->model.Finalize()) {
             result = 0;
-            AmiFrameDetail::AppendOnce(instance->message,
-                                       FailureNotice(Description::modelName, "Finalize"));
+            AppendOnce(instance->message, FailureNotice(Description::modelName, "Finalize"));
         }
     } catch (...) {
         result = 0;

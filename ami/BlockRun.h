@@ -29,4 +29,10 @@ bool RunInBlocks(Model& model, double* samples, std::size_t count, const BlockKe
     return path.Run(samples, count, *kernels);
 }
 
+// A model without a block engine always fires sample by sample.
+template <typename Model>
+bool RunInBlocks(Model&, double*, std::size_t, std::nullptr_t) {
+    return false;
+}
+
 }  // namespace QuorvelZenth

@@ -10,9 +10,9 @@
 
 #include "AmiModelInstance.h"
 #include "BlockKernels.h"
-#include "BlockRun.h"
 #include "ModelDescription.h"
-#include "PortElement.h"
+#include "ModelRun.h"
+#include "Notices.h"
 #include "PulseShaping.h"
 
 namespace QuorvelZenth {
@@ -35,10 +35,7 @@ void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix,
         return;
     }
 
-    const char* const subModel = Description::subModelName;
     const auto rowCount = static_cast<std::size_t>(rows);
-    PortElement input(lti.inputPort);
-    PortElement output(lti.outputPort);
     // Columns without rows are all alike and hold nothing to change: the
     // first stands for them all, so the work and the log stay bounded by the
     // size of the matrix whatever the aggressor count.
@@ -46,38 +43,18 @@ void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix,
     bool ok = true;
     for (long c = 0; ok && c <= lastColumn; ++c) {
         double* column = matrix + static_cast<std::size_t>(c) * rowCount;
-        const char* status = "Basic impulse response computation done.\n";
-        const char* const failed = "Error while computing basic impulse response. \n";
-        if (!lti.Setup()) {
-            instance.message += FailureNotice(subModel, "Setup");
-            ok = false;
-            status = failed;
-        } else if (!lti.Initialize()) {
-            instance.message += FailureNotice(subModel, "Initialize");
-            ok = false;
-            status = failed;
-        } else if (!RunInBlocks(lti, column, rowCount, kernels)) {
-            for (std::size_t i = 0; i < rowCount; ++i) {
-                input.value() = column[i];
-                if (!lti.Run()) {
-                    instance.message += FailureNotice(subModel, "Run");
-                    ok = false;
-                    status = failed;
-                    break;
-                }
-                column[i] = output.value();
-            }
-        }
-        log << status << "printed below modified impulse response.\n";
-        WriteValues(log, column, rowCount, kernels);
-        if (ok) {
-            ScaleByPulseCompression(log, column, rowCount, instance.samplesPerBit, sampleInterval,
-                                    Description::ShapingCurve(lti), kernels);
-        }
-        if (!lti.Finalize()) {
-            instance.message += FailureNotice(subModel, "Finalize");
-            ok = false;
-        }
+        ok = RunColumn(lti, Description::subModelName, column, rowCount, kernels, instance.message,
+                       [&](bool ran) {
+                           log << (ran ? "Basic impulse response computation done.\n"
+                                       : "Error while computing basic impulse response. \n")
+                               << "printed below modified impulse response.\n";
+                           WriteValues(log, column, rowCount, kernels);
+                           if (ran) {
+                               ScaleByPulseCompression(log, column, rowCount,
+                                                       instance.samplesPerBit, sampleInterval,
+                                                       Description::ShapingCurve(lti), kernels);
+                           }
+                       });
     }
 }
 

@@ -1,14 +1,12 @@
 // What the AMI frame needs to know about a full model. Each library gives
 // one description: its model classes, names, log file, parameters and the
-// limiter curves of its linear-mode shaping.
+// limiter curves of its linear-mode shaping. The frame builds the notices
+// from the names (Notices.h).
 #pragma once
 
 #include <optional>
-#include <sstream>
-#include <string>
 
 #include "PortableMath.h"
-#include "PortableNumberFormat.h"
 #include "ScalarToScalar.h"
 
 namespace QuorvelZenth {
@@ -45,34 +43,15 @@ struct AmiParameter {
     const char* summary;
 };
 
-// f(y) = amplitude x tanh(gain x y): slope 1 at zero, saturating at
-// +-amplitude.
+// f(y) = amplitude x tanh(gain x y), saturating at +-amplitude.
 struct LimiterCurve {
     double amplitude;
     double gain;
 
+    // Slope 1 at zero: the gain is 1 / amplitude.
+    static LimiterCurve Saturating(double amplitude) { return {amplitude, 1.0 / amplitude}; }
+
     double operator()(double y) const { return amplitude * Tanh(gain * y); }
 };
-
-inline std::string FallbackNotice(const char* model, const char* parameter) {
-    return std::string("The IBIS-AMI model, ") + model +
-           ", is unable to initialize the parameter " + parameter +
-           " from the AMI_Init arguments.  The model will use the default setting. ";
-}
-
-// The value is printed as the log prints numbers, six significant digits.
-inline std::string LevelRefusalNotice(const char* model, const char* parameter, double value,
-                                      const LevelRange& levels) {
-    std::ostringstream notice;
-    UsePortableNumberFormat(notice);
-    notice << "The IBIS-AMI model, " << model << ", cannot run with " << parameter << " " << value
-           << ": it must round to a level from " << levels.lowest << " to " << levels.highest
-           << ". ";
-    return notice.str();
-}
-
-inline std::string FailureNotice(const char* model, const char* operation) {
-    return std::string("Error occurred in ") + model + "::" + operation + "(). ";
-}
 
 }  // namespace QuorvelZenth

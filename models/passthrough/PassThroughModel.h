@@ -36,13 +36,13 @@ private:
 // Each model's name and what the model kit tells a simulator's user of it.
 class Zenth_Tx_Pass_Through final : public PassThroughModel {
 public:
-    static constexpr const char* modelName = "Zenth_Tx_Pass_Through";
+    static constexpr char modelName[] = "Zenth_Tx_Pass_Through";
     static constexpr const char* summary =
         "Transmitter pass-through: AMI_Init hands the impulse response back unchanged";
 };
 class Zenth_Rx_Pass_Through final : public PassThroughModel {
 public:
-    static constexpr const char* modelName = "Zenth_Rx_Pass_Through";
+    static constexpr char modelName[] = "Zenth_Rx_Pass_Through";
     static constexpr const char* summary =
         "Receiver pass-through: AMI_Init hands the impulse response back unchanged";
 };

@@ -5,14 +5,18 @@
 
 namespace QuorvelZenth {
 
-EqualizerBank::EqualizerBank(int responseSet, double bankGain)
-    : ResponseSet(responseSet), BankGain(bankGain) {}
+EqualizerBank::~EqualizerBank() { ReleaseTableCopies(*this); }
 
-bool EqualizerBank::Setup() {
+void EqualizerBank::Configure() {
     const auto& responses = EqualizerResponse[ResponseSet];
-    return SetupBank(
+    ConfigureBank(
         *this, EQ_Level, [&](std::size_t level) { return responses[level]; }, EqualizerTimeStamps,
         EqualizerPointCount);
+}
+
+bool EqualizerBank::Setup() {
+    Configure();
+    return SetupBank(*this);
 }
 
 }  // namespace QuorvelZenth

@@ -4,10 +4,8 @@
 #include <cstddef>
 
 #include "ConstUnTimed.h"
-#include "Fork.h"
 #include "Gain.h"
-#include "Mux.h"
-#include "ScalarToScalar.h"
+#include "SelectionBlocks.h"
 #include "TimeResponseFIR.h"
 
 namespace QuorvelZenth {
@@ -15,14 +13,18 @@ namespace QuorvelZenth {
 // Sixteen equaliser branches, one per level, of one response set; the
 // rounded EQ_Level picks the branch and a fixed bank gain follows.
 struct EqualizerBank {
-    EqualizerBank(int responseSet, double bankGain);
+    EqualizerBank(int responseSet, double bankGain)
+        : ResponseSet(responseSet), BankGain(bankGain) {}
+    EqualizerBank(const EqualizerBank&) = delete;
+    EqualizerBank& operator=(const EqualizerBank&) = delete;
+    ~EqualizerBank();
 
     std::array<TimeResponseFIR, 16> filters;
-    ScalarToScalar<CircularBuffer<double>, CircularBuffer<int>, TypeConverterRound> levelRound;
-    Mux<CircularBuffer<double>> select;
+    LevelRound levelRound;
+    SampleMux select;
     Gain<double> gain;
     ConstUnTimed<double> levelConst;
-    Fork<CircularBuffer<double>> fork;
+    SampleFork fork;
     double BitTime = 1.25e-10;
     double SamplePerBit = 64.0;
     double EQ_Level = 8.0;
@@ -30,6 +32,8 @@ struct EqualizerBank {
     const int ResponseSet;
     const double BankGain;
 
+    // The blocks' parameters from the bank's; Setup also sets them up.
+    void Configure();
     bool Setup();
 
     static std::size_t SelectInput(std::size_t slot) { return slot; }

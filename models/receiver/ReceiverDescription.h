@@ -8,24 +8,26 @@
 #include "Larkspur.h"
 #include "Larkspur_lti.h"
 #include "ModelDescription.h"
+#include "ReceiverConstants.h"
 #include "ReceiverSelectedPath.h"
 #include "SampleGrid.h"
-#include "ShapingCurves.h"
 
 namespace QuorvelZenth {
+
+// The curve the linear-mode shaping applies for the sub-model's integer
+// Limit: the swing of the output path it picks, 0.4 for 0 and 0.3 for any
+// other value, with slope 1 at zero.
+inline LimiterCurve ReceiverShapingCurve(std::int32_t limit) {
+    return LimiterCurve::Saturating(OutputPaths[limit == 0 ? 0 : 1].outer);
+}
 
 struct ReceiverDescription {
     using Model = Larkspur;
     using SubModel = Larkspur_lti;
 
-    static constexpr const char* modelName = "Larkspur";
+    static constexpr char modelName[] = "Larkspur";
     static constexpr const char* subModelName = "Larkspur_lti";
     static constexpr const char* logFileName = "rx_init_debug_log.txt";
-    static constexpr const char* missingHandleNotice =
-        "The IBIS-AMI model, Larkspur, cannot start: AMI_Init was given no memory handle "
-        "argument. ";
-    static constexpr const char* outOfMemoryNotice =
-        "The IBIS-AMI model, Larkspur, ran out of memory. ";
 
     // One equaliser branch per level; Limit picks bank 0 or 1 with its
     // output curve.

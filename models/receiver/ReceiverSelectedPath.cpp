@@ -21,37 +21,36 @@ FilterChain EqualizerAndBandwidth(Model& model) {
     return chain;
 }
 
-// Path 0 is gain0 -> [tanh0 ->] gain1, path 1 gain2 -> [tanh1 ->] gain3.
-template <typename Stage, typename Between>
-void AddOutputPath(FilterChain& chain, const Stage& stage, Between between) {
+// The output stage's path, gain by gain, with its tanh where it has one.
+void AddPath(FilterChain& chain, const Gain<double>& inner, const TrigTanh* curve,
+             const Gain<double>& outer) {
+    chain.Multiply(inner.GainValue);
+    if (curve != nullptr) chain.Tanh();
+    chain.Multiply(outer.GainValue);
+}
+
+template <typename Model>
+FilterChain ReceiverPath(Model& model) {
+    FilterChain chain = EqualizerAndBandwidth(model);
+    auto& stage = model.limiter;
+    const OutputCurves curves = CurvesOf(stage);
     switch (LatchedLevel(stage.limitConst)) {
         case 0:
-            chain.Multiply(stage.gain0.GainValue);
-            between(chain);
-            chain.Multiply(stage.gain1.GainValue);
+            AddPath(chain, stage.gain0, curves.path0, stage.gain1);
             break;
         case 1:
-            chain.Multiply(stage.gain2.GainValue);
-            between(chain);
-            chain.Multiply(stage.gain3.GainValue);
+            AddPath(chain, stage.gain2, curves.path1, stage.gain3);
             break;
         default:
             chain.Refuse();
     }
+    return chain;
 }
 
 }  // namespace
 
-FilterChain SelectedPath(Larkspur& model) {
-    FilterChain chain = EqualizerAndBandwidth(model);
-    AddOutputPath(chain, model.limiter, [](FilterChain& path) { path.Tanh(); });
-    return chain;
-}
+FilterChain SelectedPath(Larkspur& model) { return ReceiverPath(model); }
 
-FilterChain SelectedPath(Larkspur_lti& model) {
-    FilterChain chain = EqualizerAndBandwidth(model);
-    AddOutputPath(chain, model.limiter, [](FilterChain&) {});
-    return chain;
-}
+FilterChain SelectedPath(Larkspur_lti& model) { return ReceiverPath(model); }
 
 }  // namespace QuorvelZenth

@@ -5,10 +5,17 @@
 
 namespace QuorvelZenth {
 
-bool DeEmphasisBank::Setup() {
-    return SetupBank(
+DeEmphasisBank::~DeEmphasisBank() { ReleaseTableCopies(*this); }
+
+void DeEmphasisBank::Configure() {
+    ConfigureBank(
         *this, DE_Level, [](std::size_t slot) { return DeResponse[LevelOfSlot(slot)]; },
         DeTimeStamps, DePointCount);
+}
+
+bool DeEmphasisBank::Setup() {
+    Configure();
+    return SetupBank(*this);
 }
 
 }  // namespace QuorvelZenth

@@ -1,32 +1,25 @@
 #pragma once
 
-#include <array>
-
 #include "BandwidthBank.h"
 #include "CircularBuffer.h"
-#include "DFModel.h"
 #include "DeEmphasisBank.h"
 #include "Gain.h"
 #include "LinkStorage.h"
 #include "SwingStage.h"
+#include "TransmitterConstants.h"
+#include "WiredModel.h"
 
 namespace QuorvelZenth {
+
+struct TransmitterWiring;
 
 // The transmitter's waveform model, fired once per waveform sample: a
 // de-emphasis filter chosen by DE_Level, a 12.5 GHz bandwidth limit and a
 // soft tanh limiter whose swing VOD_Level chooses, then gain_debugonly.
-class Foxglove : public DFModel {
+// Wired as in TransmitterWiring.h, like Foxglove_lin; its swing stage comes
+// before the bandwidth bank among its members.
+class Foxglove : public WiredModel<Foxglove, TransmitterWiring> {
 public:
-    Foxglove() = default;
-    Foxglove(const Foxglove&) = delete;
-    Foxglove& operator=(const Foxglove&) = delete;
-    ~Foxglove() override;
-
-    bool Setup() override;
-    bool Initialize() override;
-    bool Run() override;
-    bool Finalize() override;
-
     CircularBuffer<double> inputPort;
     CircularBuffer<double> outputPort;
     double BitTime = 1.25e-10;
@@ -37,14 +30,13 @@ public:
     double LTI_mode = 1.0;  // read by AMI_Init only
     DeEmphasisBank deEmphasis;
     SwingStage swing;
-    BandwidthBank bandwidth;
+    BandwidthBank bandwidth{TransmitterBandwidthLevel};
     Gain<double> DebugGain;
     CircularBuffer<double> inputLink;
     CircularBuffer<double> outputLink;
     LinkStorage linkStorage;
-
-    // Every block in member order: the order of Initialize and Finalize.
-    std::array<DFModel*, 48> Members();
 };
+
+extern template class WiredModel<Foxglove, TransmitterWiring>;
 
 }  // namespace QuorvelZenth

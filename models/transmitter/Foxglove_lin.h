@@ -1,32 +1,23 @@
 #pragma once
 
-#include <array>
-
 #include "BandwidthBank.h"
 #include "CircularBuffer.h"
-#include "DFModel.h"
 #include "DeEmphasisBank.h"
 #include "Gain.h"
-#include "LinearSwingStage.h"
 #include "LinkStorage.h"
+#include "SwingStage.h"
+#include "TransmitterConstants.h"
+#include "WiredModel.h"
 
 namespace QuorvelZenth {
+
+struct TransmitterWiring;
 
 // The transmitter's linear counterpart: de-emphasis, 12.5 GHz bandwidth and
 // the swing gains without the tanh limiter. The linear-mode shaping runs
 // every impulse column through it.
-class Foxglove_lin : public DFModel {
+class Foxglove_lin : public WiredModel<Foxglove_lin, TransmitterWiring> {
 public:
-    Foxglove_lin() = default;
-    Foxglove_lin(const Foxglove_lin&) = delete;
-    Foxglove_lin& operator=(const Foxglove_lin&) = delete;
-    ~Foxglove_lin() override;
-
-    bool Setup() override;
-    bool Initialize() override;
-    bool Run() override;
-    bool Finalize() override;
-
     CircularBuffer<double> inputPort;
     CircularBuffer<double> outputPort;
     double BitTime = 1.25e-10;
@@ -36,15 +27,14 @@ public:
     double gain_debugonly = 1.0;
     double LTI_mode = 1.0;  // stored only
     DeEmphasisBank deEmphasis;
-    BandwidthBank bandwidth;
+    BandwidthBank bandwidth{TransmitterBandwidthLevel};
     LinearSwingStage swing;
     Gain<double> DebugGain;
     CircularBuffer<double> inputLink;
     CircularBuffer<double> outputLink;
     LinkStorage linkStorage;
-
-    // Every block in member order: the order of Initialize and Finalize.
-    std::array<DFModel*, 47> Members();
 };
+
+extern template class WiredModel<Foxglove_lin, TransmitterWiring>;
 
 }  // namespace QuorvelZenth

@@ -7,9 +7,13 @@
 #include <array>
 #include <cstddef>
 
+#include "ConstUnTimed.h"
 #include "Gain.h"
-#include "LinkStorage.h"
-#include "SwingGains.h"
+#include "Lifecycle.h"
+#include "SelectionBlocks.h"
+#include "SwingStage.h"
+#include "TransmitterConstants.h"
+#include "Wiring.h"
 
 namespace QuorvelZenth {
 
@@ -40,8 +44,8 @@ constexpr std::array<SwingBranch, 16> SwingBranchOrder = {{
     {SwingTable::Pre, 0},
 }};
 
-constexpr std::array<std::size_t, 8> MembersOf(SwingTable table) {
-    std::array<std::size_t, 8> members{};
+constexpr std::array<std::size_t, VodLevelCount> MembersOf(SwingTable table) {
+    std::array<std::size_t, VodLevelCount> members{};
     for (std::size_t member = 0; member < SwingBranchOrder.size(); ++member) {
         if (SwingBranchOrder[member].table == table) {
             members[static_cast<std::size_t>(SwingBranchOrder[member].level)] = member;
@@ -51,8 +55,8 @@ constexpr std::array<std::size_t, 8> MembersOf(SwingTable table) {
 }
 
 // Member index of the branch carrying PreGain[v] / SwingGain[v].
-constexpr std::array<std::size_t, 8> PreGainMembers = MembersOf(SwingTable::Pre);
-constexpr std::array<std::size_t, 8> SwingGainMembers = MembersOf(SwingTable::Swing);
+constexpr std::array<std::size_t, VodLevelCount> PreGainMembers = MembersOf(SwingTable::Pre);
+constexpr std::array<std::size_t, VodLevelCount> SwingGainMembers = MembersOf(SwingTable::Swing);
 
 template <typename Stage>
 Gain<double>& BranchGain(Stage& stage, std::size_t member) {
@@ -67,81 +71,57 @@ Gain<double>& BranchGain(Stage& stage, SwingTable table, int level) {
 }
 
 template <typename Stage>
-bool SetupSwingBranches(Stage& stage) {
-    bool ok = true;
+void ConfigureSwingStage(Stage& stage) {
+    ConfigureSelect(stage.muxA, VodLevelCount);
+    ConfigureSelect(stage.muxB, VodLevelCount);
     for (std::size_t member = 0; member < SwingBranchOrder.size(); ++member) {
         const SwingBranch branch = SwingBranchOrder[member];
-        Gain<double>& gain = BranchGain(stage, member);
-        gain.GainValue =
+        BranchGain(stage, member).GainValue =
             branch.table == SwingTable::Pre ? PreGain[branch.level] : SwingGain[branch.level];
-        ok &= gain.Setup();
     }
-    return ok;
+    ConfigureLevel(stage.constA, stage.VOD_Level);
+    ConfigureLevel(stage.constB, stage.VOD_Level);
+    ConfigureFork(stage.forkA, VodLevelCount);
+    ConfigureFork(stage.forkB, VodLevelCount);
 }
 
-template <typename Mux>
-bool SetupEightInputMux(Mux& mux) {
-    mux.BlockSize = 1;
-    mux.inputs.SetSize(8);
-    return mux.Setup();
-}
-
-template <typename Fork>
-bool SetupEightOutputFork(Fork& fork) {
-    fork.outputs.SetSize(8);
-    return fork.Setup();
-}
-
-template <typename Stage>
-bool SetupLevelSources(Stage& stage) {
-    bool ok = true;
-    for (auto* source : {&stage.constA, &stage.constB}) {
-        source->InitialDelay = 0;
-        source->Value = stage.VOD_Level;
-        ok &= source->Setup();
+// fork -> one branch of `table` per VOD level -> mux, whose control comes
+// from `source` through `round`. Returns the mux's output.
+template <typename Graph, typename Stage>
+Feed WireSwingBranches(Graph& graph, Stage& stage, SwingTable table, SampleFork& fork,
+                       ConstUnTimed<double>& source, LevelRound& round, SampleMux& mux,
+                       const Feed& input) {
+    graph.Fire(fork, input);
+    Feed branches[VodLevelCount];
+    for (int level = 0; level < VodLevelCount; ++level) {
+        Gain<double>& gain = BranchGain(stage, table, level);
+        graph.Fire(gain, Output(fork, static_cast<std::size_t>(level)));
+        branches[level] = Output(gain);
     }
-    return ok;
+    graph.Fire(source);
+    graph.Fire(round, Output(source));
+    graph.Select(mux, round, branches);
+    return Output(mux);
 }
 
-// Everything but the link from Mux A to Fork A, which differs by stage.
-template <typename Stage>
-void ConnectSwingBranches(LinkStorage& links, Stage& stage) {
-    for (int level = 0; level < 8; ++level) {
-        Gain<double>& pre = BranchGain(stage, SwingTable::Pre, level);
-        links.Connect(*stage.forkB.outputs.GetBuffer(level), pre.input);
-        links.Connect(pre.output, *stage.muxA.inputs.GetBuffer(level));
-        Gain<double>& swing = BranchGain(stage, SwingTable::Swing, level);
-        links.Connect(*stage.forkA.outputs.GetBuffer(level), swing.input);
-        links.Connect(swing.output, *stage.muxB.inputs.GetBuffer(level));
+// forkB -> pre-gain branches -> muxA -> [tanh ->] forkA -> swing branches
+// -> muxB. Returns the stage's output.
+template <typename Graph, typename Stage>
+Feed WireSwingStage(Graph& graph, Stage& stage, const Feed& input) {
+    Feed scaled = WireSwingBranches(graph, stage, SwingTable::Pre, stage.forkB, stage.constA,
+                                    stage.roundB, stage.muxA, input);
+    if (TrigTanh* curve = CurveOf(stage)) {
+        graph.Fire(*curve, scaled);
+        scaled = Output(*curve);
     }
-    links.Connect(stage.constA.output, stage.roundB.input);
-    links.Attach(stage.roundB.output);
-    links.Connect(stage.constB.output, stage.roundA.input);
-    links.Attach(stage.roundA.output);
+    return WireSwingBranches(graph, stage, SwingTable::Swing, stage.forkA, stage.constB,
+                             stage.roundA, stage.muxB, scaled);
 }
 
-// Fork B, the pre-gain branches and their selection by Mux A.
 template <typename Stage>
-bool RunPreBranches(Stage& stage) {
-    bool ok = stage.forkB.Run();
-    for (int level = 0; level < 8; ++level) ok &= BranchGain(stage, SwingTable::Pre, level).Run();
-    ok &= stage.constA.Run();
-    ok &= stage.roundB.Run();
-    stage.muxA.control = stage.roundB.output[0];
-    ok &= stage.muxA.Run();
-    return ok;
-}
-
-// Fork A, the swing branches and their selection by Mux B.
-template <typename Stage>
-bool RunSwingBranches(Stage& stage) {
-    bool ok = stage.forkA.Run();
-    for (int level = 0; level < 8; ++level) ok &= BranchGain(stage, SwingTable::Swing, level).Run();
-    ok &= stage.constB.Run();
-    ok &= stage.roundA.Run();
-    stage.muxB.control = stage.roundA.output[0];
-    ok &= stage.muxB.Run();
-    return ok;
+bool SetupSwingStage(Stage& stage) {
+    ConfigureSwingStage(stage);
+    return SetupAll(MemberOrder([&stage](auto& graph) { WireSwingStage(graph, stage, Feed()); }));
 }
 
 }  // namespace QuorvelZenth

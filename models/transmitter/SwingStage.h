@@ -1,40 +1,60 @@
+// The transmitter's output stages: PreGain[v] and then SwingGain[v] for the
+// rounded VOD_Level v (SwingBranches.h wires and configures them). The
+// waveform model's SwingStage is a soft limiter, SwingGain[v] x
+// tanh(PreGain[v] x b), with the tanh between Mux A and Fork A; the linear
+// sub-model's LinearSwingStage only multiplies. Mux A picks the pre-gain
+// branch, Mux B the swing branch; Round B controls Mux A, Round A Mux B.
 #pragma once
 
 #include <array>
 
 #include "ConstUnTimed.h"
-#include "Fork.h"
 #include "Gain.h"
-#include "LinkStorage.h"
-#include "Mux.h"
-#include "ScalarToScalar.h"
+#include "SelectionBlocks.h"
 #include "TrigBlocks.h"
 
 namespace QuorvelZenth {
 
-// The transmitter's output stage: SwingGain[v] x tanh(PreGain[v] x b) for
-// the rounded VOD_Level v, a soft limiter that saturates at the level's
-// swing. Built like LinearSwingStage with the tanh between Mux A and Fork A.
 struct SwingStage {
-    ScalarToScalar<CircularBuffer<double>, CircularBuffer<int>, TypeConverterRound> roundA;
-    ScalarToScalar<CircularBuffer<double>, CircularBuffer<int>, TypeConverterRound> roundB;
-    Mux<CircularBuffer<double>> muxA;
-    Mux<CircularBuffer<double>> muxB;
+    LevelRound roundA;
+    LevelRound roundB;
+    SampleMux muxA;
+    SampleMux muxB;
     std::array<Gain<double>, 14> branchGains;
     ConstUnTimed<double> constA;
     ConstUnTimed<double> constB;
     Gain<double> swingGain0;
     Gain<double> preGain0;
     TrigTanh tanh;
-    Fork<CircularBuffer<double>> forkA;
-    Fork<CircularBuffer<double>> forkB;
+    SampleFork forkA;
+    SampleFork forkB;
     double VOD_Level = 7.0;
 
+    // The blocks' parameters from VOD_Level; Setup also sets them up.
+    void Configure();
     bool Setup();
 };
 
-void ConnectStage(LinkStorage& links, SwingStage& stage);
-std::array<DFModel*, 25> StageMembers(SwingStage& stage);
-bool RunStage(SwingStage& stage);
+struct LinearSwingStage {
+    LevelRound roundA;
+    LevelRound roundB;
+    SampleMux muxA;
+    SampleFork forkA;
+    SampleMux muxB;
+    std::array<Gain<double>, 14> branchGains;
+    ConstUnTimed<double> constA;
+    ConstUnTimed<double> constB;
+    Gain<double> swingGain0;
+    Gain<double> preGain0;
+    SampleFork forkB;
+    double VOD_Level = 7.0;
+
+    void Configure();
+    bool Setup();
+};
+
+// The limiter between the two selections; none in the linear stage.
+inline TrigTanh* CurveOf(SwingStage& stage) { return &stage.tanh; }
+inline TrigTanh* CurveOf(LinearSwingStage&) { return nullptr; }
 
 }  // namespace QuorvelZenth

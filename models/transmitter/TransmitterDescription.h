@@ -3,34 +3,37 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
 
 #include "DeEmphasisTables.h"
 #include "Foxglove.h"
 #include "Foxglove_lin.h"
 #include "ModelDescription.h"
-#include "ShapingCurves.h"
-#include "SwingGains.h"
+#include "SampleGrid.h"
+#include "TransmitterConstants.h"
 #include "TransmitterSelectedPath.h"
 
 namespace QuorvelZenth {
+
+// The curve the linear-mode shaping applies for VOD_Level truncated toward
+// zero: a tanh(y / a) with the level's shaping swing a; outside the levels
+// the swing of the highest.
+inline LimiterCurve TransmitterShapingCurve(double vodLevel) {
+    const std::int32_t level = TruncateToInt32(vodLevel);
+    const bool known = level >= 0 && level < VodLevelCount;
+    return LimiterCurve::Saturating(ShapingSwing(known ? level : VodLevelCount - 1));
+}
 
 struct TransmitterDescription {
     using Model = Foxglove;
     using SubModel = Foxglove_lin;
 
-    static constexpr const char* modelName = "Foxglove";
+    static constexpr char modelName[] = "Foxglove";
     static constexpr const char* subModelName = "Foxglove_lin";
     static constexpr const char* logFileName = "tx_init_debug_log.txt";
-    static constexpr const char* missingHandleNotice =
-        "The IBIS-AMI model, Foxglove, cannot start: AMI_Init was given no memory handle "
-        "argument. ";
-    static constexpr const char* outOfMemoryNotice =
-        "The IBIS-AMI model, Foxglove, ran out of memory. ";
 
     // One swing per VOD level, one de-emphasis branch per DE level; the debug
     // gain takes any value.
-    static constexpr LevelRange vodLevels{0, static_cast<int>(std::size(SwingGain)) - 1};
+    static constexpr LevelRange vodLevels{0, VodLevelCount - 1};
     static constexpr LevelRange deLevels{0, DeLevelCount - 1};
 
     static constexpr const char* summary =

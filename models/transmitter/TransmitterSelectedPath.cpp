@@ -7,12 +7,12 @@ namespace QuorvelZenth {
 
 namespace {
 
-bool IsSwingLevel(int level) { return level >= 0 && level < 8; }
+bool IsSwingLevel(int level) { return level >= 0 && level < VodLevelCount; }
 
 // Mux A takes its control from ConstUnTimed A (through Round B), Mux B from
 // ConstUnTimed B (through Round A).
-template <typename Model, typename Between>
-FilterChain TransmitterPath(Model& model, Between between) {
+template <typename Model>
+FilterChain TransmitterPath(Model& model) {
     FilterChain chain;
     chain.AddFilter(SelectedBranch(model.deEmphasis));
     chain.AddFilter(SelectedBranch(model.bandwidth));
@@ -23,7 +23,7 @@ FilterChain TransmitterPath(Model& model, Between between) {
         return chain;
     }
     chain.Multiply(BranchGain(model.swing, SwingTable::Pre, pre).GainValue);
-    between(chain);
+    if (CurveOf(model.swing) != nullptr) chain.Tanh();
     chain.Multiply(BranchGain(model.swing, SwingTable::Swing, swing).GainValue);
     chain.Multiply(model.DebugGain.GainValue);
     return chain;
@@ -31,12 +31,8 @@ FilterChain TransmitterPath(Model& model, Between between) {
 
 }  // namespace
 
-FilterChain SelectedPath(Foxglove& model) {
-    return TransmitterPath(model, [](FilterChain& path) { path.Tanh(); });
-}
+FilterChain SelectedPath(Foxglove& model) { return TransmitterPath(model); }
 
-FilterChain SelectedPath(Foxglove_lin& model) {
-    return TransmitterPath(model, [](FilterChain&) {});
-}
+FilterChain SelectedPath(Foxglove_lin& model) { return TransmitterPath(model); }
 
 }  // namespace QuorvelZenth

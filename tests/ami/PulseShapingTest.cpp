@@ -14,7 +14,6 @@
 #include "PulseShaping.h"
 #include "SameSamples.h"
 #include "SampleGrid.h"
-#include "ShapingCurves.h"
 
 using namespace QuorvelZenth;
 
@@ -29,15 +28,16 @@ double RatioAtPeak(const LimiterCurve& curve, double peak) {
     return column / (2 * peak);
 }
 
+// The receiver's two curves and a transmitter swing.
+const LimiterCurve mild = LimiterCurve::Saturating(0.4);
+const LimiterCurve hard = LimiterCurve::Saturating(0.3);
+const LimiterCurve swing3 = LimiterCurve::Saturating(0.518);
+
 TEST(PulseShaping, RatioIsTheCurveAtThePeakOverThePeak) {
     struct Case {
         LimiterCurve curve;
         double peak, ratio;
     };
-    const LimiterCurve mild = ReceiverShapingCurve(0);
-    const LimiterCurve hard = ReceiverShapingCurve(1);
-    const double tx6 = 0.752 * Tanh(0.5 / 0.752) / 0.5;
-    const double outside = 0.815 * Tanh(1.2269938650306749 * 0.5) / 0.5;
     const Case cases[] = {
         {mild, 0.5, 0.678627},
         {mild, 1.0, 0.394646},
@@ -45,18 +45,12 @@ TEST(PulseShaping, RatioIsTheCurveAtThePeakOverThePeak) {
         {hard, 0.5, 0.558666},
         {hard, 1.0, 0.299237},
         {hard, 0.01, 0.999630},
-        {TransmitterShapingCurve(6.9), 0.5, tx6},
-        {TransmitterShapingCurve(9), 0.5, outside},
-        {TransmitterShapingCurve(-1), 0.5, outside},
-        {TransmitterShapingCurve(-0.5), 0.5, 0.353 * Tanh(0.5 / 0.353) / 0.5},
+        {swing3, 0.5, 0.518 * Tanh(0.5 / 0.518) / 0.5},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(RatioAtPeak(c.curve, c.peak), c.ratio, 5e-7)
             << c.curve.amplitude << " at " << c.peak;
     }
-    EXPECT_EQ(ReceiverShapingCurve(-3).amplitude, 0.3) << "every selector but 0 limits hard";
-    EXPECT_EQ(TransmitterShapingCurve(8).gain, 1.2269938650306749);
-    EXPECT_EQ(TransmitterShapingCurve(6).amplitude, 0.752);
 }
 
 TEST(PulseShaping, PulseIsZeroOneZeroAtHalfLevels) {
@@ -81,7 +75,7 @@ TEST(PulseShaping, PeakStartsFarBelowZeroAndIgnoresNaN) {
 TEST(PulseShaping, AZeroColumnKeepsRatioOneAndLogsEveryStep) {
     double column[3] = {0, 0, 0};
     std::ostringstream log;
-    ScaleByPulseCompression(log, column, 3, 1, 1e-12, ReceiverShapingCurve(0));
+    ScaleByPulseCompression(log, column, 3, 1, 1e-12, mild);
     EXPECT_EQ(log.str(),
               "pulse array created.\n"
               "convolution completed. Lenth of output = 5\n0\n0\n0\n0\n0\n"
@@ -136,7 +130,7 @@ TEST(PulseShaping, BlockKernelsGiveTheSameColumnAndLogToTheByte) {
         std::vector<double> column(c.rows);
         for (double& value : column) value = uniform(random);
         for (const auto& special : c.specials) column[special.first] = special.second;
-        for (const LimiterCurve& curve : {ReceiverShapingCurve(0), TransmitterShapingCurve(3)}) {
+        for (const LimiterCurve& curve : {mild, swing3}) {
             const Shaped expected = Shape(column, c.samplesPerBit, curve, nullptr);
             for (InstructionSet set : AllInstructionSets) {
                 if (!Runs(set)) continue;

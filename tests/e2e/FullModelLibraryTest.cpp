@@ -264,7 +264,9 @@ TEST_F(FullModelLibrary, HostileArgumentsNeverCrash) {
     EXPECT_EQ(
         Library().init(matrix.data(), 16, 0, dt, bitTime, nullptr, nullptr, nullptr, &message), 0);
     ASSERT_NE(message, nullptr);
-    EXPECT_NE(std::string(message).find("no memory handle"), std::string::npos);
+    EXPECT_EQ(std::string(message),
+              "The IBIS-AMI model, " + profile.name +
+                  ", cannot start: AMI_Init was given no memory handle argument. ");
 
     // A negative row size, a NULL matrix, NULL output arguments.
     std::vector<double> none;

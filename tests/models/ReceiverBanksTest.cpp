@@ -8,8 +8,11 @@
 #include "BandwidthTables.h"
 #include "BankHarness.h"
 #include "EqualizerBank.h"
+#include "Larkspur.h"
+#include "Larkspur_lti.h"
 #include "ModelHarness.h"
 #include "PortableMath.h"
+#include "ReceiverConstants.h"
 
 using namespace QuorvelZenth;
 using namespace QuorvelZenthTest;
@@ -24,15 +27,15 @@ TEST(BandwidthTables, OnePoleResponsesFollowTheirRule) {
         const double w = 6.283185307179586 * corners[level];
         for (int k : {0, 1, 37, 100}) {
             EXPECT_EQ(table.timeStamps[k], k * 1e-12);
-            EXPECT_EQ(table.response[level][k], w * Exp(-w * (k * 1e-12)))
-                << level << ", " << k;
+            EXPECT_EQ(table.response[level][k], w * Exp(-w * (k * 1e-12))) << level << ", " << k;
         }
     }
 }
 
 TEST(BandwidthBank, TheLevelPicksOneBranchAndTheReceiverDefaultIs15GHz) {
-    BandwidthBank bank;
-    EXPECT_EQ(bank.BandwidthLevel, 4.0);
+    EXPECT_EQ(Larkspur().bandwidth.BandwidthLevel, 4.0);
+    EXPECT_EQ(Larkspur_lti().bandwidth.BandwidthLevel, 4.0);
+    BandwidthBank bank{ReceiverBandwidthLevel};
     BankHarness<BandwidthBank> harness(bank);
     ASSERT_TRUE(harness.Prepare());
     EXPECT_EQ(bank.filters[4].TapCount, 52);
@@ -48,8 +51,7 @@ TEST(BandwidthBank, TheLevelPicksOneBranchAndTheReceiverDefaultIs15GHz) {
 }
 
 TEST(BandwidthBank, ALevelOutsideTheSixBranchesFailsEveryFiring) {
-    BandwidthBank bank;
-    bank.BandwidthLevel = 6;
+    BandwidthBank bank{6};
     BankHarness<BandwidthBank> harness(bank);
     ASSERT_TRUE(harness.Prepare());
     testing::internal::CaptureStderr();
@@ -71,7 +73,7 @@ TEST(EqualizerBank, TapCountsFollowTheSampleRate) {
     for (const Case& c : cases) {
         EqualizerBank equalizer(1, 2.985);
         equalizer.SamplePerBit = c.samplePerBit;
-        BandwidthBank bandwidth;
+        BandwidthBank bandwidth{ReceiverBandwidthLevel};
         bandwidth.SamplePerBit = c.samplePerBit;
         ASSERT_TRUE(equalizer.Setup());
         ASSERT_TRUE(bandwidth.Setup());

@@ -13,7 +13,7 @@
 #include "Foxglove_lin.h"
 #include "ModelHarness.h"
 #include "PortableMath.h"
-#include "SwingGains.h"
+#include "TransmitterConstants.h"
 
 using namespace QuorvelZenth;
 using namespace QuorvelZenthTest;
@@ -85,8 +85,9 @@ TEST(DeEmphasisBank, TapCountsFollowTheSampleRate) {
     for (auto [samplePerBit, deTaps, bandwidthTaps] : {std::tuple{64.0, 162, 52}, {32.0, 81, 26}}) {
         DeEmphasisBank bank;
         bank.SamplePerBit = samplePerBit;
-        BandwidthBank bandwidth;
-        EXPECT_EQ(bandwidth.BandwidthLevel, 3.0) << "the transmitter's default";
+        BandwidthBank bandwidth{TransmitterBandwidthLevel};
+        EXPECT_EQ(Foxglove().bandwidth.BandwidthLevel, 3.0) << "the transmitter's default";
+        EXPECT_EQ(Foxglove_lin().bandwidth.BandwidthLevel, 3.0) << "the transmitter's default";
         bandwidth.SamplePerBit = samplePerBit;
         ASSERT_TRUE(bank.Setup());
         ASSERT_TRUE(bandwidth.Setup());

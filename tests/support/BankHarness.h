@@ -5,6 +5,7 @@
 #include "Lifecycle.h"
 #include "LinkStorage.h"
 #include "SelectableBank.h"
+#include "Wiring.h"
 
 namespace QuorvelZenthTest {
 
@@ -12,23 +13,31 @@ template <typename Bank>
 struct BankHarness {
     explicit BankHarness(Bank& bankUnderTest) : bank(bankUnderTest) {}
     ~BankHarness() {
-        QuorvelZenth::FinalizeAll(QuorvelZenth::BankMembers(bank));
+        QuorvelZenth::FinalizeAll(Blocks());
         QuorvelZenth::ReleaseTableCopies(bank);
     }
 
     // Setup, connections and Initialize; true when all succeeded.
     bool Prepare() {
         bool ok = bank.Setup();
-        links.Connect(source, QuorvelZenth::BankInput(bank));
-        QuorvelZenth::ConnectBank(links, bank);
-        links.Connect(QuorvelZenth::BankOutput(bank), sink);
-        ok &= QuorvelZenth::InitializeAll(QuorvelZenth::BankMembers(bank));
+        QuorvelZenth::Connecting connecting(links);
+        const QuorvelZenth::Feed output =
+            QuorvelZenth::WireBank(connecting, bank, QuorvelZenth::ModelInput(source));
+        connecting.Deliver(sink, output);
+        ok &= QuorvelZenth::InitializeAll(Blocks());
         return ok;
     }
 
     bool Fire(double sample) {
         source[0] = sample;
-        return QuorvelZenth::RunBank(bank);
+        QuorvelZenth::Firing firing;
+        QuorvelZenth::WireBank(firing, bank, QuorvelZenth::Feed());
+        return firing.ok;
+    }
+
+    std::vector<QuorvelZenth::DFModel*> Blocks() {
+        return QuorvelZenth::MemberOrder(
+            [this](auto& graph) { QuorvelZenth::WireBank(graph, bank, QuorvelZenth::Feed()); });
     }
 
     Bank& bank;

@@ -11,8 +11,8 @@ void ReleaseTableCopies(TimeResponseFIR& filter) {
     filter.ResponseTimeStamps = nullptr;
 }
 
-bool SetupBranch(TimeResponseFIR& filter, const double* response, const double* timeStamps,
-                 int count, double sampleRate) {
+void ConfigureBranch(TimeResponseFIR& filter, const double* response, const double* timeStamps,
+                     int count, double sampleRate) {
     ReleaseTableCopies(filter);
 
     filter.ResponseType = 0;
@@ -23,7 +23,6 @@ bool SetupBranch(TimeResponseFIR& filter, const double* response, const double* 
     std::copy(timeStamps, timeStamps + count, filter.ResponseTimeStamps);
     filter.TimeStampCount = count;
     filter.SampleRate = sampleRate;
-    return filter.Setup();
 }
 
 }  // namespace QuorvelZenth

@@ -5,13 +5,18 @@
 
 namespace QuorvelZenth {
 
-BandwidthBank::BandwidthBank() : BandwidthLevel(QZ_BANDWIDTH_DEFAULT_LEVEL) {}
+BandwidthBank::~BandwidthBank() { ReleaseTableCopies(*this); }
 
-bool BandwidthBank::Setup() {
+void BandwidthBank::Configure() {
     const BandwidthTable& table = BandwidthTables();
-    return SetupBank(
+    ConfigureBank(
         *this, BandwidthLevel, [&](std::size_t level) { return table.response[level].data(); },
         table.timeStamps.data(), BandwidthPointCount);
+}
+
+bool BandwidthBank::Setup() {
+    Configure();
+    return SetupBank(*this);
 }
 
 }  // namespace QuorvelZenth
