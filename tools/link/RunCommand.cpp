@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Commands.h"
+#include "Gnuplot.h"
 #include "ModelSession.h"
 #include "Prbs.h"
 #include "Progress.h"
@@ -19,10 +20,13 @@ using QuorvelZenthHost::ImpulseMatrix;
 
 void Dump(const std::string& path, const std::vector<double>& values) {
     if (path.empty()) return;
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path);
-    for (double value : values) std::fprintf(file, "%.17g\n", value);
-    if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+    std::string text;
+    char number[32];
+    for (double value : values) {
+        text.append(number, static_cast<std::size_t>(
+                                std::snprintf(number, sizeof number, "%.17g\n", value)));
+    }
+    WriteTextFile(path, text);
 }
 
 void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
@@ -68,6 +72,12 @@ long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double
 }  // namespace
 
 int RunCommand(const CommandOptions& options) {
+    CheckSizes(options);
+    if (!options.dumpWave.empty()) {
+        // Its text is made whole before it is written: about 25 bytes a sample.
+        CheckMemory(25.0 * static_cast<double>(options.link.bits * options.link.SamplesPerBit()),
+                    "--dump-wave with --bits " + std::to_string(options.link.bits));
+    }
     const double dt = options.link.sampleInterval;
     const Channel channel = LoadChannel(ChannelFor(options));
     auto model =
