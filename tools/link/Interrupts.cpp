@@ -43,7 +43,9 @@ Undo& Pending() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    std::fprintf(stderr, "\nzenth-link: stopped by %s; no results written\n", strsignal(signal));
+    // On a new line when a progress bar may be drawn.
+    std::fprintf(stderr, "%szenth-link: stopped by %s; no results written\n",
+                 isatty(STDERR_FILENO) == 1 ? "\n" : "", strsignal(signal));
     std::fflush(stderr);
     _exit(128 + signal);
 }
