@@ -245,7 +245,7 @@ TEST(ZenthLinkHostileRuns, AnOutputThatIsALinkOrAForeignFolderIsRefused) {
 }
 
 // A model that fails after an earlier good run: none of the earlier
-// pictures may pass for this run's.
+// pictures may pass for this run's, and the failure is told once.
 TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
     ScratchFolder folder;
     const std::string small = link + " --rows 512 --bits 100";
@@ -253,6 +253,9 @@ TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
     ASSERT_TRUE(fs::exists(folder.File("out/pulse.png")));
     const ToolRun failed = RunZenthLink(small + " --rx-param EQ_Level=99 --out out", folder);
     EXPECT_EQ(failed.status, 1);
+    // The model's own complaint on standard error is not repeated there.
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    EXPECT_NE(failed.err.find("cannot run with EQ_Level 99"), std::string::npos) << failed.err;
     EXPECT_FALSE(fs::exists(folder.File("out")));
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "ModelStderr.h"
+
 namespace QuorvelZenthLink {
 
 namespace {
@@ -44,9 +46,8 @@ Undo& Pending() {
         std::filesystem::remove_all(folder, ignored);
     }
     // On a new line when a progress bar may be drawn.
-    std::fprintf(stderr, "%szenth-link: stopped by %s; no results written\n",
-                 isatty(STDERR_FILENO) == 1 ? "\n" : "", strsignal(signal));
-    std::fflush(stderr);
+    dprintf(ToolStderr(), "%szenth-link: stopped by %s; no results written\n",
+            isatty(ToolStderr()) == 1 ? "\n" : "", strsignal(signal));
     _exit(128 + signal);
 }
 

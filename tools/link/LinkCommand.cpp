@@ -2,10 +2,12 @@
 // pictures and summary.json in the output folder.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "Commands.h"
 #include "InputError.h"
 #include "LinkPlots.h"
+#include "ModelStderr.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
 #include "WorkingDirectory.h"
@@ -62,6 +64,7 @@ int LinkCommand(const CommandOptions& options) {
 
     // The models write their debug logs beside the results.
     const WorkingDirectory inOutput(out.path());
+    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"));
     auto tx = ModelSource::Open(inputs->transmitter, "transmitter", settings.sampleInterval,
                                 settings.bitTime);
     auto rx =
@@ -100,6 +103,7 @@ int LinkCommand(const CommandOptions& options) {
         PrintOpening("eye over all observed bits", waveform->Opening(), settings.bitTime);
     }
     link.Close();
+    modelsSay.reset();
 
     const LinkPlots plots(out.plots(), name, settings.sampleInterval, settings.ber);
     plots.Pulse(out.File("pulse.png"), statistical, link.channelPulse());

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "Commands.h"
+#include "ModelStderr.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
@@ -39,6 +41,7 @@ int SweepCommand(const CommandOptions& options) {
     }
 
     const WorkingDirectory inScratch(settings.workers.scratch);
+    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"));
     auto tx =
         ModelSource::Open(inputs->transmitter, "transmitter", link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(inputs->receiver, "receiver", link.sampleInterval, link.bitTime);
@@ -57,6 +60,7 @@ int SweepCommand(const CommandOptions& options) {
         settings.workers.count, WorkerKindName(settings.workers.kind));
 
     const SweepOutcome outcome = RunSweep(*tx, *rx, channel, grid, settings);
+    modelsSay.reset();
     const SweepPoint& best = outcome.points[outcome.best];
     std::printf("  %zu points in %.2f s (%zu transmitter and %zu receiver AMI_Init calls)\n",
                 outcome.points.size(), outcome.seconds, outcome.transmitterInits,

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace QuorvelZenthLink {
+
+// What the model libraries write on standard error goes to a file while
+// this lives, so that a model's complaint, which the tool reports once from
+// the model's message, is not printed again and again (once per call, once
+// per worker). The tool's own lines (errors, progress) go to ToolStderr(),
+// the standard error the tool was started with. The file is removed again
+// when nothing was written to it.
+class ModelStderr {
+public:
+    explicit ModelStderr(const std::string& file);  // throws std::runtime_error
+    ModelStderr(const ModelStderr&) = delete;
+    ModelStderr& operator=(const ModelStderr&) = delete;
+    ~ModelStderr();
+
+private:
+    std::string path;
+    int saved = -1;
+};
+
+// The descriptor of the tool's standard error, wherever fd 2 points now.
+int ToolStderr();
+
+}  // namespace QuorvelZenthLink
