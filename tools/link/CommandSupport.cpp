@@ -28,7 +28,8 @@ void CheckMemory(double bytes, const std::string& what) {
     if (bytes > budget) {
         throw InputError(what + " needs about " + Megabytes(bytes) + " MB, more than the " +
                          Megabytes(budget) +
-                         " MB this run may take (half of the memory and limits it runs under)");
+                         " MB this run may take (half of what the memory and the limits it "
+                         "runs under leave)");
     }
 }
 

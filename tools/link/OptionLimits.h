@@ -23,8 +23,14 @@ constexpr std::size_t largestGrid = 100000;  // sweep points, and values of one 
 }  // namespace Limits
 
 // What this process may allocate without risk: half of the smallest of
-// the machine's memory and the address-space and data limits it runs under.
+// the machine's memory, the address space its limit leaves free and the
+// data limit it runs under.
 std::size_t MemoryBudget();
+
+// The address space one worker thread takes. The C library ends the whole
+// process when it cannot give a thread the thread-local data of a loaded
+// library, so threads are counted against MemoryBudget() before they start.
+std::size_t WorkerThreadBytes();
 
 // The most sweep workers: jobsPerCore per core.
 unsigned LargestJobs();

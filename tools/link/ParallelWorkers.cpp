@@ -90,11 +90,11 @@ void RunThreads(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
                 running.fetch_sub(1);
             });
         } catch (const std::exception& error) {
-            // Those started stop after their task; every one is joined.
+            // Fewer workers do the same work; with none there is no work.
             running.fetch_sub(1);
-            queue.Fail((std::string("cannot start worker thread ") + std::to_string(w + 1) +
-                        ": " + error.what())
-                           .c_str());
+            if (workers.empty()) {
+                queue.Fail((std::string("cannot start a worker thread: ") + error.what()).c_str());
+            }
             break;
         }
     }
@@ -142,9 +142,11 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
             _exit(0);
         }
         if (child < 0) {
-            queue.Fail((std::string("cannot start worker process ") + std::to_string(w + 1) +
-                        ": " + std::strerror(errno))
-                           .c_str());
+            // Fewer workers do the same work; with none there is no work.
+            if (children.empty()) {
+                queue.Fail(
+                    (std::string("cannot start a worker process: ") + std::strerror(errno)).c_str());
+            }
             break;
         }
         WatchChild(child);

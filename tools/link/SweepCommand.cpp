@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "ModelStderr.h"
+#include "OptionLimits.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
@@ -46,12 +47,17 @@ int SweepCommand(const CommandOptions& options) {
         ModelSource::Open(inputs->transmitter, "transmitter", link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(inputs->receiver, "receiver", link.sampleInterval, link.bitTime);
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
-    CheckMemory(SweepBytes(grid, channel.matrix.rows),
-                "--grid of " + std::to_string(grid.points()) + " points on a channel of " +
-                    std::to_string(channel.matrix.rows) + " samples");
     // Never more workers than tasks: each has its folder and its process.
     settings.workers.count = static_cast<unsigned>(
         std::min<std::size_t>(settings.workers.count, grid.points()));
+    const double threadBytes =
+        settings.workers.kind == WorkerKind::Threads ? static_cast<double>(WorkerThreadBytes()) : 0;
+    CheckMemory(SweepBytes(grid, channel.matrix.rows) + settings.workers.count * threadBytes,
+                "--grid of " + std::to_string(grid.points()) + " points on a channel of " +
+                    std::to_string(channel.matrix.rows) + " samples, " +
+                    std::to_string(settings.workers.count) +
+                    (settings.workers.count == 1 ? " worker (" : " workers (") +
+                    WorkerKindName(settings.workers.kind) + "),");
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf(
         "sweep: %s\n  %zu points: %zu transmitter settings x %zu receiver settings, "
