@@ -221,7 +221,8 @@ TEST(ZenthLinkHostileRuns, LinksInTheOutputAreReplacedNeverFollowed) {
 }
 
 // --out must be a folder of our own: never a link, never a folder of
-// something else, which the results would replace.
+// something else, which the results would replace; one that cannot be made
+// is refused with the cause.
 TEST(ZenthLinkHostileRuns, AnOutputThatIsALinkOrAForeignFolderIsRefused) {
     ScratchFolder folder;
     fs::create_directories(folder.File("elsewhere"));
@@ -241,6 +242,12 @@ TEST(ZenthLinkHostileRuns, AnOutputThatIsALinkOrAForeignFolderIsRefused) {
               "zenth-link: --out notes: holds files but no summary.json of an earlier run; give "
               "a new or an empty folder (the folder is replaced by the results)\n");
     EXPECT_TRUE(fs::exists(folder.File("notes/thesis.tex")));
+
+    folder.Write("plain.txt", "");
+    const ToolRun underAFile = RunZenthLink(link + " --out plain.txt/results", folder);
+    EXPECT_EQ(underAFile.status, 2);
+    EXPECT_EQ(underAFile.err, "zenth-link: --out plain.txt/results: cannot make the folder " +
+                                  folder.File("plain.txt") + ": Not a directory\n");
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }
 
@@ -274,6 +281,15 @@ std::vector<pid_t> ProcessesIn(const std::string& folder) {
     }
     closedir(proc);
     return found;
+}
+
+// Whether every process working under `folder` is gone within two seconds.
+bool WorkersEnd(const std::string& folder) {
+    for (int wait = 0; wait < 100; ++wait) {
+        if (ProcessesIn(folder).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 struct Interrupt {
@@ -331,6 +347,12 @@ TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
     kill(tool, input.signal);
     int status = 0;
     ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    if (input.signal == SIGKILL) {
+        // Nothing can be cleaned up, but the workers die with the tool.
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_TRUE(WorkersEnd(folder.path()));
+        return;
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), input.status);
     EXPECT_EQ(Read(folder.File("tool.err")),
@@ -338,18 +360,14 @@ TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
                   "; no results written\n");
     EXPECT_FALSE(fs::exists(folder.File("out")));
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
-    std::vector<pid_t> workers = ProcessesIn(folder.path());
-    for (int wait = 0; wait < 100 && !workers.empty(); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        workers = ProcessesIn(folder.path());
-    }
-    EXPECT_EQ(workers, std::vector<pid_t>()) << "workers still running";
+    EXPECT_TRUE(WorkersEnd(folder.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, ZenthLinkInterrupt,
     testing::Values(Interrupt{"TermWithProcesses", SIGTERM, "processes", 143},
-                    Interrupt{"IntWithThreads", SIGINT, "threads", 130}),
+                    Interrupt{"IntWithThreads", SIGINT, "threads", 130},
+                    Interrupt{"KillWithProcesses", SIGKILL, "processes", -1}),
     [](const testing::TestParamInfo<Interrupt>& item) { return std::string(item.param.name); });
 
 }  // namespace
