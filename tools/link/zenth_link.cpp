@@ -43,7 +43,7 @@ CLI::Validator WholeNumber(unsigned long long low, unsigned long long high) {
             }
             return std::string();
         },
-        "INT " + range);
+        range);
 }
 
 // A decimal number from `low` to `high` (no hexadecimal, infinity or NaN).
@@ -58,7 +58,7 @@ CLI::Validator DecimalNumber(double low, double high) {
             if (!(value >= low && value <= high)) return "'" + text + "' is not a number " + range;
             return std::string();
         },
-        "NUMBER " + range);
+        range);
 }
 
 // One value per occurrence, all occurrences kept: `--grid A=1 --grid B=2`.
