@@ -4,11 +4,10 @@
 // output that looks like a result.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -124,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--rows 32: the example channel must span at least one bit (64 samples)",
                 EarlierResults::Kept},
         Hostile{"BerNotANumber", link + " --ber nan", 2,
-                "--ber: 'nan' is not a number from 1e-300 to 0.5" + linkHelp,
-                EarlierResults::Kept},
+                "--ber: 'nan' is not a number from 1e-300 to 0.5" + linkHelp, EarlierResults::Kept},
         Hostile{"BerHexadecimal", link + " --ber 0x1p-3", 2,
                 "--ber: '0x1p-3' is not a number from 1e-300 to 0.5" + linkHelp,
                 EarlierResults::Kept},
@@ -170,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                 sweep + " --grid rx.LTI_mode=0:999 --grid tx.LTI_mode=0:999", 2,
                 "--grid: more than 100000 points; a sweep has at most 100000",
                 EarlierResults::Removed},
-        Hostile{"GridBeyondMemory",
-                sweep + " --rows 1048576 --grid gain_debugonly=0:9999 --jobs 1", 2,
+        Hostile{"GridBeyondMemory", sweep + " --rows 1048576 --grid gain_debugonly=0:9999 --jobs 1",
+                2,
                 "--grid of 10000 points on a channel of 1048576 samples, 1 worker (processes), "
                 "needs about 80007 MB, more than the ...",
                 EarlierResults::Removed, 1000000}),
@@ -180,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The largest number of worker threads fits a 2 GB address space.
 TEST(ZenthLinkHostileRuns, AllowedWorkerThreadsFitTwoGigabytes) {
     ScratchFolder folder;
-    const ToolRun run = RunZenthLink(sweep + " --rows 256 --grid EQ_Level=0:15 --workers threads "
-                                             "--jobs " +
+    const ToolRun run = RunZenthLink(sweep +
+                                         " --rows 256 --grid EQ_Level=0:15 --workers threads "
+                                         "--jobs " +
                                          LargestJobs() + " --out out",
                                      folder, 2 * 1024 * 1024);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -194,8 +193,8 @@ TEST(ZenthLinkHostileRuns, LinksInTheOutputAreReplacedNeverFollowed) {
     ScratchFolder folder;
     fs::create_directories(folder.File("out/plots"));
     folder.Write("out/summary.json", "{}\n");
-    const std::vector<std::string> planted = {"pulse.png", "summary.json.partial",
-                                              "plots/pulse.gp", "rx_init_debug_log.txt"};
+    const std::vector<std::string> planted = {"pulse.png", "summary.json.partial", "plots/pulse.gp",
+                                              "rx_init_debug_log.txt"};
     for (std::size_t i = 0; i < planted.size(); ++i) {
         const std::string victim = folder.Write("victim" + std::to_string(i), "keep me");
         fs::create_symlink(victim, folder.File("out/" + planted[i]));
@@ -205,8 +204,8 @@ TEST(ZenthLinkHostileRuns, LinksInTheOutputAreReplacedNeverFollowed) {
 
     const ToolRun linkRun = RunZenthLink(link + " --rows 512 --bits 100 --out out", folder);
     ASSERT_EQ(linkRun.status, 0) << linkRun.err;
-    const ToolRun run = RunZenthLink(
-        "run " + receiver + " --rows 256 --bits 20 --dump-wave wave.txt", folder);
+    const ToolRun run =
+        RunZenthLink("run " + receiver + " --rows 256 --bits 20 --dump-wave wave.txt", folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
     for (std::size_t i = 0; i < planted.size(); ++i) {
@@ -276,7 +275,8 @@ std::vector<pid_t> ProcessesIn(const std::string& folder) {
         const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
         if (pid <= 0) continue;
         std::error_code error;
-        const fs::path cwd = fs::read_symlink("/proc/" + std::string(entry->d_name) + "/cwd", error);
+        const fs::path cwd =
+            fs::read_symlink("/proc/" + std::string(entry->d_name) + "/cwd", error);
         if (!error && cwd.string().rfind(folder + "/", 0) == 0) found.push_back(pid);
     }
     closedir(proc);
@@ -312,11 +312,13 @@ TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
     for (int n = 0; n < 16; ++n) channel << (n == 2 ? 1e12 : 0.0) << '\n';
     const std::string impulse = folder.Write("impulse.txt", channel.str());
     const std::string program = QZ_ZENTH_LINK;
-    std::vector<std::string> arguments = {program,   "sweep",   "--tx",      knob,
-                                          "--rx",    knob,      "--channel", impulse,
-                                          "--sample-interval", "1e-12", "--bit-time", "4e-12",
-                                          "--grid",  "rx.Hang=1,1", "--jobs", "2",
-                                          "--workers", input.workers, "--out", "out"};
+    std::vector<std::string> arguments = {program,     "sweep",       "--tx",
+                                          knob,        "--rx",        knob,
+                                          "--channel", impulse,       "--sample-interval",
+                                          "1e-12",     "--bit-time",  "4e-12",
+                                          "--grid",    "rx.Hang=1,1", "--jobs",
+                                          "2",         "--workers",   input.workers,
+                                          "--out",     "out"};
     const pid_t tool = fork();
     if (tool == 0) {
         if (chdir(folder.path().c_str()) != 0) _exit(100);
@@ -355,19 +357,20 @@ TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), input.status);
-    EXPECT_EQ(Read(folder.File("tool.err")),
-              std::string("zenth-link: stopped by ") + strsignal(input.signal) +
-                  "; no results written\n");
+    EXPECT_EQ(Read(folder.File("tool.err")), std::string("zenth-link: stopped by ") +
+                                                 strsignal(input.signal) +
+                                                 "; no results written\n");
     EXPECT_FALSE(fs::exists(folder.File("out")));
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
     EXPECT_TRUE(WorkersEnd(folder.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, ZenthLinkInterrupt,
-    testing::Values(Interrupt{"TermWithProcesses", SIGTERM, "processes", 143},
-                    Interrupt{"IntWithThreads", SIGINT, "threads", 130},
-                    Interrupt{"KillWithProcesses", SIGKILL, "processes", -1}),
-    [](const testing::TestParamInfo<Interrupt>& item) { return std::string(item.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, ZenthLinkInterrupt,
+                         testing::Values(Interrupt{"TermWithProcesses", SIGTERM, "processes", 143},
+                                         Interrupt{"IntWithThreads", SIGINT, "threads", 130},
+                                         Interrupt{"KillWithProcesses", SIGKILL, "processes", -1}),
+                         [](const testing::TestParamInfo<Interrupt>& item) {
+                             return std::string(item.param.name);
+                         });
 
 }  // namespace

@@ -57,7 +57,8 @@ void CheckSizes(const CommandOptions& options) {
     }
     const double waveSamples = static_cast<double>(link.bits) * static_cast<double>(samplesPerBit);
     if (waveSamples > static_cast<double>(Limits::largestWaveSamples)) {
-        throw InputError("--bits " + std::to_string(link.bits) + ": the waveform may hold at most " +
+        throw InputError("--bits " + std::to_string(link.bits) +
+                         ": the waveform may hold at most " +
                          std::to_string(Limits::largestWaveSamples) + " samples, " +
                          std::to_string(Limits::largestWaveSamples / samplesPerBit) +
                          " bits of " + std::to_string(samplesPerBit) + " samples");

@@ -89,7 +89,9 @@ void KeepOnInterrupt(const std::string& folder) {
     Erase(Pending().folders, folder);
 }
 
-std::unique_lock<std::mutex> HoldInterrupts() { return std::unique_lock<std::mutex>(Pending().lock); }
+std::unique_lock<std::mutex> HoldInterrupts() {
+    return std::unique_lock<std::mutex>(Pending().lock);
+}
 
 bool PrepareWorkerProcess(pid_t parent) {
     const sigset_t signals = Stopping();

@@ -25,8 +25,8 @@ double AddressSpaceInUse() {
 }  // namespace
 
 std::size_t MemoryBudget() {
-    double limit = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
-                   static_cast<double>(sysconf(_SC_PAGESIZE));
+    double limit =
+        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
     for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
         struct rlimit bound;
         if (getrlimit(resource, &bound) == 0 && bound.rlim_cur != RLIM_INFINITY) {
@@ -40,10 +40,10 @@ std::size_t MemoryBudget() {
 
 std::size_t WorkerThreadBytes() {
     struct rlimit stack;
-    const double stackBytes = getrlimit(RLIMIT_STACK, &stack) == 0 &&
-                                      stack.rlim_cur != RLIM_INFINITY
-                                  ? static_cast<double>(stack.rlim_cur)
-                                  : 8.0 * 1048576;
+    const double stackBytes =
+        getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+            ? static_cast<double>(stack.rlim_cur)
+            : 8.0 * 1048576;
     // Its stack, its thread-local data in each library and the models' state.
     return static_cast<std::size_t>(stackBytes + 16.0 * 1048576);
 }

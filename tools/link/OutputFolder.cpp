@@ -46,7 +46,8 @@ void ClearEarlierResults(const std::string& option, const std::string& out,
     struct stat status;
     if (lstat(out.c_str(), &status) != 0) {
         if (errno == ENOENT) return;
-        throw InputError("--out " + option, std::string("cannot be examined: ") + std::strerror(errno));
+        throw InputError("--out " + option,
+                         std::string("cannot be examined: ") + std::strerror(errno));
     }
     if (S_ISLNK(status.st_mode)) {
         throw InputError("--out " + option,

@@ -144,8 +144,8 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
         if (child < 0) {
             // Fewer workers do the same work; with none there is no work.
             if (children.empty()) {
-                queue.Fail(
-                    (std::string("cannot start a worker process: ") + std::strerror(errno)).c_str());
+                const std::string cause = std::strerror(errno);
+                queue.Fail(("cannot start a worker process: " + cause).c_str());
             }
             break;
         }
