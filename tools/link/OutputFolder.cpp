@@ -66,12 +66,19 @@ void ClearEarlierResults(const std::string& option, const std::string& out,
     // half of the earlier results under --out.
     const std::string aside = MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() +
                                                ".earlier");
-    if (aside.empty() || std::rename(out.c_str(), (aside + "/results").c_str()) != 0) {
+    if (aside.empty()) {
+        throw InputError("--out " + option, std::string("cannot remove the earlier results: ") +
+                                                std::strerror(errno));
+    }
+    RemoveOnInterrupt(aside);
+    if (std::rename(out.c_str(), (aside + "/results").c_str()) != 0) {
         const std::string cause = std::strerror(errno);
-        if (!aside.empty()) fs::remove(aside, error);
+        fs::remove(aside, error);
+        KeepOnInterrupt(aside);
         throw InputError("--out " + option, "cannot remove the earlier results: " + cause);
     }
     fs::remove_all(aside, error);  // never follows a link
+    KeepOnInterrupt(aside);
     if (error) {
         throw InputError("--out " + option, "cannot remove the earlier results in " + aside +
                                                 ": " + error.message());
