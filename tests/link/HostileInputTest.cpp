@@ -266,6 +266,22 @@ TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }
 
+// `run` shows what the library wrote on standard error in its report; the
+// failure itself is one line, without the notices of defaulted parameters.
+TEST(ZenthLinkHostileRuns, RunTellsAModelFailureOnce) {
+    ScratchFolder folder;
+    const ToolRun run =
+        RunZenthLink("run " + receiver + " --param EQ_Level=99 --rows 256 --bits 20", folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zenth-link: the model Larkspur (" + fs::canonical(receiver).string() +
+                           ") failed AMI_Init: The IBIS-AMI model, Larkspur, cannot run with "
+                           "EQ_Level 99: it must round to a level from 0 to 15. Error occurred in "
+                           "Larkspur_lti::Run().\n");
+    EXPECT_NE(run.out.find("library's standard error: Control input signal value is equal to 99."),
+              std::string::npos)
+        << run.out;
+}
+
 // Processes whose working directory lies under `folder`: the sweep's workers.
 std::vector<pid_t> ProcessesIn(const std::string& folder) {
     std::vector<pid_t> found;

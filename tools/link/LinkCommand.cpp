@@ -64,7 +64,7 @@ int LinkCommand(const CommandOptions& options) {
 
     // The models write their debug logs beside the results.
     const WorkingDirectory inOutput(out.path());
-    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"));
+    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"), true);
     auto tx = ModelSource::Open(inputs->transmitter, "transmitter", settings.sampleInterval,
                                 settings.bitTime);
     auto rx =

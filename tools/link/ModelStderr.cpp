@@ -1,13 +1,14 @@
 #include "ModelStderr.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace QuorvelZenthLink {
@@ -20,7 +21,7 @@ std::atomic<int> toolStderr{STDERR_FILENO};
 
 int ToolStderr() { return toolStderr.load(); }
 
-ModelStderr::ModelStderr(const std::string& file) : path(file) {
+ModelStderr::ModelStderr(const std::string& file, bool keep) : path(file), keepFile(keep) {
     const int sink =
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (sink < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
@@ -37,15 +38,19 @@ ModelStderr::ModelStderr(const std::string& file) : path(file) {
     toolStderr.store(saved);
 }
 
-ModelStderr::~ModelStderr() {
+std::string ModelStderr::Release() {
+    if (saved < 0) return std::string();
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     toolStderr.store(STDERR_FILENO);
     close(saved);
-    struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) {
-        unlink(path.c_str());
-    }
+    saved = -1;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string said = text.str();
+    if (!keepFile || said.empty()) unlink(path.c_str());
+    return said;
 }
 
 }  // namespace QuorvelZenthLink

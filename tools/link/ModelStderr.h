@@ -8,17 +8,21 @@ namespace QuorvelZenthLink {
 // this lives, so that a model's complaint, which the tool reports once from
 // the model's message, is not printed again and again (once per call, once
 // per worker). The tool's own lines (errors, progress) go to ToolStderr(),
-// the standard error the tool was started with. The file is removed again
-// when nothing was written to it.
+// the standard error the tool was started with. The file is kept when
+// `keep` and something was written to it, and removed otherwise.
 class ModelStderr {
 public:
-    explicit ModelStderr(const std::string& file);  // throws std::runtime_error
+    ModelStderr(const std::string& file, bool keep);  // throws std::runtime_error
     ModelStderr(const ModelStderr&) = delete;
     ModelStderr& operator=(const ModelStderr&) = delete;
-    ~ModelStderr();
+    ~ModelStderr() { Release(); }
+
+    // Ends the capture and returns what the models wrote.
+    std::string Release();
 
 private:
     std::string path;
+    bool keepFile;
     int saved = -1;
 };
 

@@ -42,7 +42,7 @@ int SweepCommand(const CommandOptions& options) {
     }
 
     const WorkingDirectory inScratch(settings.workers.scratch);
-    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"));
+    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"), true);
     auto tx =
         ModelSource::Open(inputs->transmitter, "transmitter", link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(inputs->receiver, "receiver", link.sampleInterval, link.bitTime);
