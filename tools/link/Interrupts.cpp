@@ -59,6 +59,9 @@ void Erase(std::vector<T>& list, const T& item) {
 }  // namespace
 
 void HandleInterrupts() {
+    // A reader that goes away (`| head`) must not end the run half-way, with
+    // its private folder left behind: output to it just fails from then on.
+    ::signal(SIGPIPE, SIG_IGN);
     const sigset_t signals = Stopping();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
