@@ -2,12 +2,14 @@
 // AMI_Init shapes every impulse column by a two-tap equaliser,
 // h'[n] = Gain (h[n] - Tap/10 h[n - samplesPerBit]), and AMI_GetWave does
 // the same to the waveform. Fail 1 makes AMI_Init fail with a message, Crash
-// 1 aborts the process in it. Like the real models it names each parameter
-// it takes at its default.
+// 1 aborts the process in it, Hang 1 sleeps 30 s in it. Like the real
+// models it names each parameter it takes at its default.
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AmiApi.h"
@@ -15,7 +17,7 @@
 namespace {
 
 struct Knob {
-    double tap = 0, gain = 1, fail = 0, crash = 0;
+    double tap = 0, gain = 1, fail = 0, crash = 0, hang = 0;
     std::size_t samplesPerBit = 1;
     std::vector<double> history;  // the last samplesPerBit inputs of the waveform
     std::size_t position = 0;
@@ -49,7 +51,8 @@ AMI_EXPORT long AMI_CALL AMI_Init(double* impulseMatrix, long rowSize, long aggr
     const char* text = parametersIn != nullptr ? parametersIn : "";
     const bool named = std::strncmp(text, "(Knob", 5) == 0;
     for (auto [name, field] : {std::pair{"Tap", &knob->tap}, std::pair{"Gain", &knob->gain},
-                               std::pair{"Fail", &knob->fail}, std::pair{"Crash", &knob->crash}}) {
+                               std::pair{"Fail", &knob->fail}, std::pair{"Crash", &knob->crash},
+                               std::pair{"Hang", &knob->hang}}) {
         if (!named || !Read(text, name, *field)) {
             knob->message += std::string(
                                  "The IBIS-AMI model, Knob, is unable to initialize the "
@@ -62,6 +65,8 @@ AMI_EXPORT long AMI_CALL AMI_Init(double* impulseMatrix, long rowSize, long aggr
     knob->samplesPerBit = static_cast<std::size_t>(std::lround(bitTime / sampleInterval));
     knob->history.assign(knob->samplesPerBit, 0.0);
     if (knob->crash == 1) std::abort();
+    // Long enough for a test to interrupt the run, short enough to end anyway.
+    if (knob->hang == 1) std::this_thread::sleep_for(std::chrono::seconds(30));
     long result = 1;
     if (knob->fail == 1) {
         knob->message += "Knob refuses to start: Fail is set. ";

@@ -121,10 +121,13 @@ std::string FourPortText(const ClosedFormChannel& channel, double step, int coun
     return text.str();
 }
 
-ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder) {
+ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
+                     long memoryLimitKb) {
     const std::string out = folder.File("tool.out"), err = folder.File("tool.err");
-    const std::string command = "cd '" + folder.path() + "' && '" QZ_ZENTH_LINK "' " + arguments +
-                                " >'" + out + "' 2>'" + err + "' </dev/null";
+    const std::string limit =
+        memoryLimitKb > 0 ? "ulimit -v " + std::to_string(memoryLimitKb) + " && " : "";
+    const std::string command = "cd '" + folder.path() + "' && " + limit + "'" QZ_ZENTH_LINK "' " +
+                                arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
     const int status = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -56,7 +56,9 @@ struct ToolRun {
     std::string out, err;
 };
 
-// Runs zenth-link with `arguments` (already shell-safe) in `folder`.
-ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder);
+// Runs zenth-link with `arguments` (already shell-safe) in `folder`, under
+// an address-space limit when `memoryLimitKb` is not 0.
+ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
+                     long memoryLimitKb = 0);
 
 }  // namespace QuorvelZenthLinkTest

@@ -200,14 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "--grid 'LTI_mode=0,1': both models read LTI_mode; write tx.LTI_mode or "
                  "rx.LTI_mode"},
         BadInput{"SweepRangeBackwards", "", "", "sweep" + bothModels + " --grid EQ_Level=5:1",
-                 "--grid 'EQ_Level=5:1': '5:1' is not a range FIRST:LAST[:STEP] with FIRST <= "
-                 "LAST and STEP > 0"},
-        BadInput{"ModelRefusesTheSampleGrid", "", "",
-                 "link" + bothModels + " --sample-interval 1e-15 --rows 64",
-                 "the transmitter Foxglove (" + std::filesystem::canonical(transmitter).string() +
-                     ") failed AMI_Init: The IBIS-AMI model, Foxglove, cannot run with a bit "
-                     "time of 1.25e-10 s sampled every 1e-15 s: that gives 125000 samples per "
-                     "bit, and the model needs 1 to 16384."},
+                 "--grid 'EQ_Level=5:1': '5:1' is not a range FIRST:LAST[:STEP] of decimal "
+                 "numbers with FIRST <= LAST and STEP > 0"},
         BadInput{"ModelFailsInit", "", "",
                  "link --tx " + knob + " --tx-param Fail=1 --rx " + receiver,
                  "the transmitter Knob (" + std::filesystem::canonical(knob).string() +

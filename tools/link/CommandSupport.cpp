@@ -1,9 +1,73 @@
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "Commands.h"
+#include "InputError.h"
 #include "ModelNotices.h"
+#include "OptionLimits.h"
 
 namespace QuorvelZenthLink {
+
+namespace {
+
+std::string Megabytes(double bytes) {
+    return std::to_string(static_cast<long long>(bytes / 1048576 + 1));
+}
+
+std::string Shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+void CheckMemory(double bytes, const std::string& what) {
+    const double budget = static_cast<double>(MemoryBudget());
+    if (bytes > budget) {
+        throw InputError(what + " needs about " + Megabytes(bytes) + " MB, more than the " +
+                         Megabytes(budget) +
+                         " MB this run may take (half of what the memory and the limits it "
+                         "runs under leave)");
+    }
+}
+
+void CheckSizes(const CommandOptions& options) {
+    const LinkSettings& link = options.link;
+    const double ratio = link.bitTime / link.sampleInterval;
+    if (!(ratio >= 1 && ratio < Limits::largestSamplesPerBit + 0.5)) {
+        throw InputError("--bit-time " + Shown(link.bitTime) + " and --sample-interval " +
+                         Shown(link.sampleInterval) + ": a bit must hold from 1 to " +
+                         std::to_string(Limits::largestSamplesPerBit) + " samples");
+    }
+    const std::size_t samplesPerBit = link.SamplesPerBit();
+    const ChannelOptions& channel = options.channel;
+    if (channel.file.empty()) {
+        if (channel.rows < samplesPerBit) {
+            throw InputError("--rows " + std::to_string(channel.rows) +
+                             ": the example channel must span at least one bit (" +
+                             std::to_string(samplesPerBit) + " samples)");
+        }
+        // The channel, the matrix the models shape and the pulse responses.
+        CheckMemory(4.0 * 8 * static_cast<double>(channel.rows) *
+                        static_cast<double>(channel.aggressors + 1),
+                    "--rows " + std::to_string(channel.rows) + " with --aggressors " +
+                        std::to_string(channel.aggressors));
+    }
+    const double waveSamples = static_cast<double>(link.bits) * static_cast<double>(samplesPerBit);
+    if (waveSamples > static_cast<double>(Limits::largestWaveSamples)) {
+        throw InputError("--bits " + std::to_string(link.bits) +
+                         ": the waveform may hold at most " +
+                         std::to_string(Limits::largestWaveSamples) + " samples, " +
+                         std::to_string(Limits::largestWaveSamples / samplesPerBit) +
+                         " bits of " + std::to_string(samplesPerBit) + " samples");
+    }
+    // `run` keeps the whole waveform, and the models' blocks are copied.
+    CheckMemory(8.0 * (2 * waveSamples + 2 * static_cast<double>(link.block)),
+                "--bits " + std::to_string(link.bits) + " with --block " +
+                    std::to_string(link.block));
+}
 
 std::string AbsolutePath(const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
@@ -23,10 +87,13 @@ ChannelOptions ChannelFor(const CommandOptions& options) {
     return channel;
 }
 
-LinkInputs PrepareLink(const CommandOptions& options) {
-    OutputFolder out(options.out);
-    return LinkInputs{out, LoadChannel(ChannelFor(options)), WithAbsolutePaths(options.transmitter),
-                      WithAbsolutePaths(options.receiver)};
+std::unique_ptr<LinkInputs> PrepareLink(const CommandOptions& options) {
+    CheckSizes(options);
+    auto inputs = std::make_unique<LinkInputs>(options.out);
+    inputs->channel = LoadChannel(ChannelFor(options));
+    inputs->transmitter = WithAbsolutePaths(options.transmitter);
+    inputs->receiver = WithAbsolutePaths(options.receiver);
+    return inputs;
 }
 
 std::string LinkName(const ModelSource& transmitter, const ChannelInfo& channel,

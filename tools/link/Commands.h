@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,24 @@ std::string AbsolutePath(const std::string& path);
 ModelOptions WithAbsolutePaths(ModelOptions options);
 ChannelOptions ChannelFor(const CommandOptions& options);
 
-// What `link` and `sweep` start from: the output folder (made first, so
-// that an old summary.json is gone whatever fails next), the channel, and
-// the two models' options with absolute library paths.
+// Throws InputError when the options together ask for more than the tool
+// takes (samples per bit, waveform length) or than memory holds; each
+// option's own bounds are checked when the command line is read.
+void CheckSizes(const CommandOptions& options);
+// Throws InputError when `bytes` exceed MemoryBudget(), naming `what`.
+void CheckMemory(double bytes, const std::string& what);
+
+// What `link` and `sweep` start from, once CheckSizes passed: the output
+// folder (made first, so that an earlier run's results are gone whatever
+// fails next), the channel, and the two models' options with absolute
+// library paths.
 struct LinkInputs {
+    explicit LinkInputs(const std::string& outFolder) : out(outFolder) {}
     OutputFolder out;
     Channel channel;
     ModelOptions transmitter, receiver;
 };
-LinkInputs PrepareLink(const CommandOptions& options);
+std::unique_ptr<LinkInputs> PrepareLink(const CommandOptions& options);
 // "Foxglove -> channel.s4p -> Larkspur", for messages and titles.
 std::string LinkName(const ModelSource& transmitter, const ChannelInfo& channel,
                      const ModelSource& receiver);

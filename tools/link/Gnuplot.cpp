@@ -1,14 +1,19 @@
 #include "Gnuplot.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+
+#include "Interrupts.h"
 
 extern char** environ;
 
@@ -19,19 +24,33 @@ void RunGnuplot(const std::string& script) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    // gnuplot stops on the signals that stop us, whatever we block.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, stopping;
+    sigemptyset(&none);
+    sigemptyset(&stopping);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stopping, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &stopping);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::string program = "gnuplot";
     char* arguments[] = {program.data(), const_cast<char*>(script.c_str()), nullptr};
     pid_t child = 0;
-    const int started = posix_spawnp(&child, "gnuplot", &actions, nullptr, arguments, environ);
+    const int started = posix_spawnp(&child, "gnuplot", &actions, &attributes, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (started != 0) {
         throw std::runtime_error(std::string("cannot run gnuplot (Debian package gnuplot-nox): ") +
                                  std::strerror(started));
     }
+    WatchChild(child);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    ForgetChild(child);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     std::ifstream complaint(log);
     // gnuplot names the script line of its error: '"FILE" line N: what'.
@@ -45,10 +64,27 @@ void RunGnuplot(const std::string& script) {
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path);
+    // A fresh file of our own, renamed over `path`: a link or FIFO placed
+    // under either name is replaced or refused, never written through.
+    const std::string partial = path + ".partial-" + std::to_string(getpid());
+    const int file =
+        open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t now = write(file, text.data() + written, text.size() - written);
+        if (now < 0 && errno == EINTR) continue;
+        if (now <= 0) break;
+        written += static_cast<std::size_t>(now);
+    }
+    const int cause = written < text.size() ? errno : 0;
+    if (close(file) != 0 || cause != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(cause != 0 ? cause : errno);
+        unlink(partial.c_str());
+        throw std::runtime_error("cannot write " + path + ": " + reason);
+    }
 }
 
 namespace {

@@ -8,7 +8,9 @@ namespace QuorvelZenthLink {
 // cannot be started or fails, quoting the first line of its complaint.
 void RunGnuplot(const std::string& script);
 
-// Writes a data file or script; throws std::runtime_error when it cannot.
+// Writes a file whole: into a private file beside `path`, renamed over it,
+// so that a link or FIFO there is replaced, never written through. Throws
+// std::runtime_error with the cause when it cannot.
 void WriteTextFile(const std::string& path, const std::string& text);
 
 // Numbers for data files and scripts (nine significant digits) and for

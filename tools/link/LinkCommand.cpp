@@ -1,9 +1,13 @@
 // `zenth-link link`: transmitter, channel and receiver in both flows, with
 // pictures and summary.json in the output folder.
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "Commands.h"
+#include "InputError.h"
 #include "LinkPlots.h"
+#include "ModelStderr.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
 #include "WorkingDirectory.h"
@@ -22,6 +26,28 @@ void PrintOpening(const char* flow, const EyeOpening& opening, double bitTime) {
         opening.threshold);
 }
 
+// Bits before the link settles are not observed; a waveform of no more
+// bits would give an eye of nothing.
+void CheckObserved(const TimeDomainEye& waveform, const StatisticalEye& statistical,
+                   const LinkSettings& settings) {
+    if (waveform.decidedBits() > 0) return;
+    const std::size_t settle = statistical.pulse().size() / settings.SamplesPerBit() + 1;
+    throw InputError("--bits " + std::to_string(settings.bits) +
+                     ": no bit observed after the link settles; this link needs more than " +
+                     std::to_string(settle + 1) + " bits");
+}
+
+// A number that is not finite must never reach a picture or summary.json.
+void CheckDefined(const EyeOpening& opening, const char* flow) {
+    for (double value : {opening.height, opening.width, opening.phase, opening.threshold}) {
+        if (!std::isfinite(value)) {
+            throw std::runtime_error(std::string("the ") + flow +
+                                     " eye came out undefined (not a finite number); no "
+                                     "results written");
+        }
+    }
+}
+
 json CursorJson(const StatisticalEye& eye) {
     long first = 0;
     const std::vector<double> cursors = eye.Cursors(first);
@@ -32,16 +58,17 @@ json CursorJson(const StatisticalEye& eye) {
 
 int LinkCommand(const CommandOptions& options) {
     const LinkSettings& settings = options.link;
-    const LinkInputs inputs = PrepareLink(options);
-    const OutputFolder& out = inputs.out;
-    const Channel& channel = inputs.channel;
+    const auto inputs = PrepareLink(options);
+    OutputFolder& out = inputs->out;
+    const Channel& channel = inputs->channel;
 
     // The models write their debug logs beside the results.
     const WorkingDirectory inOutput(out.path());
-    auto tx = ModelSource::Open(inputs.transmitter, "transmitter", settings.sampleInterval,
+    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"), true);
+    auto tx = ModelSource::Open(inputs->transmitter, "transmitter", settings.sampleInterval,
                                 settings.bitTime);
     auto rx =
-        ModelSource::Open(inputs.receiver, "receiver", settings.sampleInterval, settings.bitTime);
+        ModelSource::Open(inputs->receiver, "receiver", settings.sampleInterval, settings.bitTime);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
@@ -55,6 +82,7 @@ int LinkCommand(const CommandOptions& options) {
                     DescribeInit(init->parameters, init->result, init->message).c_str());
     }
     const StatisticalEye& statistical = link.statisticalEye();
+    CheckDefined(statistical.opening(), "statistical");
     std::printf("statistical flow (AMI_Init): pulse response peak %.4g V (cursor 0)\n",
                 statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()]);
     char atBer[48];
@@ -68,11 +96,14 @@ int LinkCommand(const CommandOptions& options) {
     if (waveform == nullptr) {
         std::printf("time-domain flow skipped: %s\n", link.timeDomainSkipped().c_str());
     } else {
+        CheckObserved(*waveform, statistical, settings);
+        CheckDefined(waveform->Opening(), "time-domain");
         std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
                     stimulus.c_str(), waveform->decidedBits());
         PrintOpening("eye over all observed bits", waveform->Opening(), settings.bitTime);
     }
     link.Close();
+    modelsSay.reset();
 
     const LinkPlots plots(out.plots(), name, settings.sampleInterval, settings.ber);
     plots.Pulse(out.File("pulse.png"), statistical, link.channelPulse());
@@ -117,13 +148,14 @@ int LinkCommand(const CommandOptions& options) {
     summary["pictures"] = pictures;
     summary["definitions"] = Definitions();
     out.WriteSummary(summary);
+    out.Commit();
 
     std::printf(
         "eye height: the span of decision thresholds with BER at most the target at the "
         "sampling phase (statistical), the lowest 1 minus the highest 0 (time domain); "
         "width: open sampling phases times the sample interval; summary.json defines "
         "them in full\n");
-    std::printf("results in %s: pulse.png, %sbathtub.png, summary.json\n", out.path().c_str(),
+    std::printf("results in %s: pulse.png, %sbathtub.png, summary.json\n", out.target().c_str(),
                 waveform != nullptr ? "eye.png, " : "");
     return 0;
 }

@@ -1,38 +1,140 @@
 #include "OutputFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
+#include "Gnuplot.h"
 #include "InputError.h"
+#include "Interrupts.h"
 
 namespace QuorvelZenthLink {
 
-OutputFolder::OutputFolder(const std::string& path)
-    : folder(std::filesystem::absolute(path).lexically_normal().string()) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of a unique name beginning with `stem`, with the permissions a
+// plain mkdir would give it (mkdtemp makes it private to the user).
+std::string MakeUniqueFolder(const std::string& stem) {
+    std::vector<char> name(stem.begin(), stem.end());
+    const std::string suffix = "-XXXXXX";
+    name.insert(name.end(), suffix.begin(), suffix.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) return std::string();
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(name.data(), 0777 & ~mask);
+    return name.data();
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Checks what is at --out now and clears away an earlier run's results.
+void ClearEarlierResults(const std::string& option, const std::string& out,
+                         const std::string& parent) {
+    struct stat status;
+    if (lstat(out.c_str(), &status) != 0) {
+        if (errno == ENOENT) return;
+        throw InputError("--out " + option,
+                         std::string("cannot be examined: ") + std::strerror(errno));
+    }
+    if (S_ISLNK(status.st_mode)) {
+        throw InputError("--out " + option,
+                         "is a symbolic link; give the folder itself (links are not followed)");
+    }
+    if (!S_ISDIR(status.st_mode)) throw InputError("--out " + option, "exists and is not a folder");
     std::error_code error;
-    std::filesystem::create_directories(folder + "/plots", error);
-    std::filesystem::remove(File("summary.json"), error);
-    if (error || !std::filesystem::is_directory(folder + "/plots")) {
-        throw InputError(path, "cannot be made into an output folder" +
-                                   (error ? ": " + error.message() : std::string()));
+    const bool empty = fs::is_empty(out, error);
+    if (error) throw InputError("--out " + option, "cannot be read: " + error.message());
+    if (!empty && !IsRegularFile(out + "/summary.json")) {
+        throw InputError("--out " + option,
+                         "holds files but no summary.json of an earlier run; give a new or an "
+                         "empty folder (the folder is replaced by the results)");
+    }
+    // Out of the way first, so that a removal that stops half-way leaves no
+    // half of the earlier results under --out.
+    const std::string aside = MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() +
+                                               ".earlier");
+    if (aside.empty()) {
+        throw InputError("--out " + option, std::string("cannot remove the earlier results: ") +
+                                                std::strerror(errno));
+    }
+    RemoveOnInterrupt(aside);
+    if (std::rename(out.c_str(), (aside + "/results").c_str()) != 0) {
+        const std::string cause = std::strerror(errno);
+        fs::remove(aside, error);
+        KeepOnInterrupt(aside);
+        throw InputError("--out " + option, "cannot remove the earlier results: " + cause);
+    }
+    fs::remove_all(aside, error);  // never follows a link
+    KeepOnInterrupt(aside);
+    if (error) {
+        throw InputError("--out " + option, "cannot remove the earlier results in " + aside +
+                                                ": " + error.message());
     }
 }
 
+}  // namespace
+
+OutputFolder::OutputFolder(const std::string& given) : option(given) {
+    std::error_code error;
+    out = fs::absolute(given, error).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    const std::string parent = fs::path(out).parent_path().string();
+    if (error || given.empty() || out == "/" || fs::path(out).filename() == "..") {
+        throw InputError("--out '" + given + "': give the path of a folder to make");
+    }
+    fs::create_directories(parent, error);
+    if (error) {
+        throw InputError("--out " + given, "cannot make the folder " + parent + ": " +
+                                               error.message());
+    }
+    ClearEarlierResults(given, out, parent);
+    working = MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() + ".partial");
+    if (working.empty()) {
+        throw InputError("--out " + given, "cannot make a folder in " + parent + ": " +
+                                               std::strerror(errno));
+    }
+    RemoveOnInterrupt(working);
+    if (mkdir(plots().c_str(), 0777) != 0) {
+        throw InputError("--out " + given, "cannot make a folder in " + working + ": " +
+                                               std::strerror(errno));
+    }
+}
+
+OutputFolder::~OutputFolder() {
+    if (committed || working.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(working, ignored);
+    KeepOnInterrupt(working);
+}
+
 void OutputFolder::WriteSummary(const nlohmann::json& summary) const {
-    const std::string partial = File("summary.json.partial");
+    WriteTextFile(File("summary.json"), summary.dump(2) + "\n");
+}
+
+void OutputFolder::Commit() {
     {
-        std::ofstream out(partial, std::ios::trunc);
-        out << summary.dump(2) << '\n';
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + partial);
+        const auto hold = HoldInterrupts();
+        if (std::rename(working.c_str(), out.c_str()) != 0) {
+            throw std::runtime_error("cannot move the results from " + working + " to --out " +
+                                     out + ": " + std::strerror(errno));
+        }
+        committed = true;
     }
-    if (std::rename(partial.c_str(), File("summary.json").c_str()) != 0) {
-        throw std::runtime_error("cannot rename " + partial + " to summary.json");
-    }
+    // An interrupt from now on finds nothing under the private name.
+    KeepOnInterrupt(working);
 }
 
 }  // namespace QuorvelZenthLink

@@ -6,21 +6,36 @@
 namespace QuorvelZenthLink {
 
 // The --out folder of a run: pictures, tables and summary.json, with the
-// plot data and scripts in its folder plots/. A summary.json left by an
-// earlier run is removed at once, and the new one appears only complete.
+// plot data and scripts in its folder plots/. Everything is written into a
+// private folder beside --out, which Commit() renames to --out once the run
+// is complete; a run that fails or is interrupted leaves no --out at all.
+// The results of an earlier run in --out are removed when the run starts.
+// An --out that is a link, not a folder, or a folder holding anything but
+// an earlier run's results (a summary.json) is refused.
 class OutputFolder {
 public:
-    explicit OutputFolder(const std::string& path);  // throws InputError
+    explicit OutputFolder(const std::string& out);  // throws InputError
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder();  // removes the private folder unless committed
 
-    const std::string& path() const { return folder; }
-    std::string File(const std::string& name) const { return folder + "/" + name; }
-    std::string plots() const { return folder + "/plots"; }
+    // Where the run writes now (the private folder), and its files.
+    const std::string& path() const { return working; }
+    std::string File(const std::string& name) const { return working + "/" + name; }
+    std::string plots() const { return working + "/plots"; }
+    // Where the results appear: --out, absolute.
+    const std::string& target() const { return out; }
 
     // Writes summary.json under another name first and renames it.
     void WriteSummary(const nlohmann::json& summary) const;
+    // Renames the private folder to --out; throws std::runtime_error.
+    void Commit();
 
 private:
-    std::string folder;
+    std::string option;  // --out as given, for messages
+    std::string out;
+    std::string working;
+    bool committed = false;
 };
 
 }  // namespace QuorvelZenthLink

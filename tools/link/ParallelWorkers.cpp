@@ -5,16 +5,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "InputError.h"
+#include "Interrupts.h"
 #include "SharedArray.h"
 #include "WorkingDirectory.h"
 
@@ -31,12 +34,14 @@ struct WorkQueue {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> finished{0};
     std::atomic<int> failed{0};
+    bool badInput = false;  // the failure was an InputError
     char message[1024] = {};
 
-    void Fail(const char* text) {
+    void Fail(const char* text, bool input = false) {
         int expected = 0;
         if (failed.compare_exchange_strong(expected, 1)) {
             std::snprintf(message, sizeof message, "%s", text);
+            badInput = input;
         }
     }
 
@@ -46,6 +51,8 @@ struct WorkQueue {
             if (i >= count) return;
             try {
                 task(i);
+            } catch (const InputError& error) {
+                Fail(error.what(), true);
             } catch (const std::exception& error) {
                 Fail(error.what());
             } catch (...) {
@@ -73,13 +80,23 @@ void RunThreads(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
                 const std::function<void(std::size_t)>& task,
                 const std::function<void(std::size_t)>& report) {
     const WorkingDirectory inScratch(plan.scratch);
-    std::atomic<unsigned> running{plan.count};
+    std::atomic<unsigned> running{0};
     std::vector<std::thread> workers;
     for (unsigned w = 0; w < plan.count; ++w) {
-        workers.emplace_back([&] {
-            queue.Work(count, task);
+        running.fetch_add(1);
+        try {
+            workers.emplace_back([&] {
+                queue.Work(count, task);
+                running.fetch_sub(1);
+            });
+        } catch (const std::exception& error) {
+            // Fewer workers do the same work; with none there is no work.
             running.fetch_sub(1);
-        });
+            if (workers.empty()) {
+                queue.Fail((std::string("cannot start a worker thread: ") + error.what()).c_str());
+            }
+            break;
+        }
     }
     while (running.load() > 0) {
         report(queue.finished.load());
@@ -102,14 +119,21 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
     std::vector<std::string> folders;
     for (unsigned w = 0; w < plan.count; ++w) {
         folders.push_back(plan.scratch + "/worker-" + std::to_string(w));
-        std::filesystem::create_directories(folders.back());
+        std::error_code error;
+        std::filesystem::create_directory(folders.back(), error);
+        if (error) {
+            throw std::runtime_error("cannot make the worker folder " + folders.back() + ": " +
+                                     error.message());
+        }
     }
     // Buffered output would otherwise be written once more by every child.
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     std::vector<pid_t> children;
     for (unsigned w = 0; w < plan.count; ++w) {
         const pid_t child = fork();
         if (child == 0) {
+            if (!PrepareWorkerProcess(parent)) _exit(1);
             if (chdir(folders[w].c_str()) != 0) {
                 queue.Fail("cannot enter the worker folder");
                 _exit(1);
@@ -118,9 +142,14 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
             _exit(0);
         }
         if (child < 0) {
-            queue.Fail("cannot start a worker process");
+            // Fewer workers do the same work; with none there is no work.
+            if (children.empty()) {
+                const std::string cause = std::strerror(errno);
+                queue.Fail(("cannot start a worker process: " + cause).c_str());
+            }
             break;
         }
+        WatchChild(child);
         children.push_back(child);
     }
     std::string death;
@@ -131,6 +160,7 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
         for (pid_t& child : children) {
             int status = 0;
             if (child <= 0 || waitpid(child, &status, WNOHANG) != child) continue;
+            ForgetChild(child);
             child = 0;
             --alive;
             if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && death.empty()) {
@@ -156,7 +186,9 @@ void RunInParallel(std::size_t count, const WorkerPlan& plan,
         RunThreads(count, plan, *queue, task, report);
     }
     report(queue->finished.load());
-    if (queue->failed.load() != 0) throw std::runtime_error(queue->message);
+    if (queue->failed.load() == 0) return;
+    if (queue->badInput) throw InputError(queue->message);
+    throw std::runtime_error(queue->message);
 }
 
 WorkerKind ParseWorkerKind(const std::string& text) {

@@ -22,8 +22,10 @@ struct WorkerPlan {
 // memory that the workers share with the caller (SharedArray). `report`
 // gets the number of finished tasks now and then, on the calling thread.
 // The first task that throws stops the others from starting new tasks;
-// RunInParallel then throws std::runtime_error with its message (or with
-// how a worker process ended, when it died).
+// RunInParallel then throws with its message: an InputError when the task
+// threw one, std::runtime_error otherwise (or with how a worker process
+// ended, when it died). Worker processes die with the caller, and are
+// killed when it is interrupted (Interrupts.h).
 void RunInParallel(std::size_t count, const WorkerPlan& plan,
                    const std::function<void(std::size_t)>& task,
                    const std::function<void(std::size_t)>& report);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "ModelStderr.h"
+
 namespace QuorvelZenthLink {
 
 namespace {
@@ -18,7 +20,7 @@ Progress::Progress(std::string text, std::size_t count, std::string counted)
     : label(std::move(text)),
       total(count),
       unit(std::move(counted)),
-      terminal(isatty(STDERR_FILENO) == 1),
+      terminal(isatty(ToolStderr()) == 1),
       start(Clock::now()),
       lastDrawn(start) {}
 
@@ -34,21 +36,19 @@ void Progress::Update(std::size_t done) {
     char bar[barWidth + 1];
     for (int i = 0; i < barWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[barWidth] = '\0';
-    std::fprintf(stderr, "\r%s [%s] %3d%% %zu/%zu %s", label.c_str(), bar,
+    dprintf(ToolStderr(), "\r%s [%s] %3d%% %zu/%zu %s", label.c_str(), bar,
                  static_cast<int>(fraction * 100), done, total, unit.c_str());
     if (done > 0 && done < total) {
-        std::fprintf(stderr, ", %.0f s left", elapsed / fraction - elapsed);
+        dprintf(ToolStderr(), ", %.0f s left", elapsed / fraction - elapsed);
     }
-    std::fprintf(stderr, "\033[K");
-    std::fflush(stderr);
+    dprintf(ToolStderr(), "\033[K");
 }
 
 void Progress::Finish() {
     if (!drawn) return;
     drawn = false;
     // Erase the bar: the results follow on standard output.
-    std::fprintf(stderr, "\r\033[K");
-    std::fflush(stderr);
+    dprintf(ToolStderr(), "\r\033[K");
 }
 
 }  // namespace QuorvelZenthLink

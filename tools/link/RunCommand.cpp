@@ -1,11 +1,20 @@
 // `zenth-link run`: one library driven the way a simulator drives it, as
 // ami_host does: AMI_Init on the channel, a PRBS waveform through the
 // channel and AMI_GetWave (when exported), AMI_Close.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 #include "Commands.h"
+#include "Gnuplot.h"
+#include "Interrupts.h"
+#include "ModelNotices.h"
+#include "ModelStderr.h"
 #include "ModelSession.h"
 #include "Prbs.h"
 #include "Progress.h"
@@ -19,10 +28,13 @@ using QuorvelZenthHost::ImpulseMatrix;
 
 void Dump(const std::string& path, const std::vector<double>& values) {
     if (path.empty()) return;
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path);
-    for (double value : values) std::fprintf(file, "%.17g\n", value);
-    if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+    std::string text;
+    char number[32];
+    for (double value : values) {
+        text.append(number, static_cast<std::size_t>(
+                                std::snprintf(number, sizeof number, "%.17g\n", value)));
+    }
+    WriteTextFile(path, text);
 }
 
 void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
@@ -65,11 +77,31 @@ long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double
     return result;
 }
 
+// A fresh name for the library's standard error, outside any results.
+std::string CaptureFile() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return (std::filesystem::temp_directory_path() /
+            ("zenth-link-" + std::to_string(getpid()) + "-" + std::to_string(now) + "-stderr.txt"))
+        .string();
+}
+
 }  // namespace
 
 int RunCommand(const CommandOptions& options) {
+    CheckSizes(options);
+    if (!options.dumpWave.empty()) {
+        // Its text is made whole before it is written: about 25 bytes a sample.
+        CheckMemory(25.0 * static_cast<double>(options.link.bits * options.link.SamplesPerBit()),
+                    "--dump-wave with --bits " + std::to_string(options.link.bits));
+    }
     const double dt = options.link.sampleInterval;
     const Channel channel = LoadChannel(ChannelFor(options));
+    // What the library writes on standard error is shown with the rest of
+    // its report, on standard output, so that standard error holds only
+    // the tool's one line about a failure.
+    const std::string captured = CaptureFile();
+    RemoveOnInterrupt(captured);
+    ModelStderr modelSays(captured, false);
     auto model =
         ModelSource::Open(WithAbsolutePaths(options.model), "model", dt, options.link.bitTime);
     std::printf("library: %s\nmodel: %s\n", model->identity().path.c_str(), model->name().c_str());
@@ -100,11 +132,19 @@ int RunCommand(const CommandOptions& options) {
     }
     const long close = session.Close();
     std::printf("AMI_Close: result %ld\n", close);
+    const std::string said = modelSays.Release();
+    KeepOnInterrupt(captured);
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        std::printf("library's standard error: %s\n", line.c_str());
+    }
     if (init != 1) {
+        // The notices of parameters at their defaults would bury the reason.
+        const std::string reason = SplitNotices(session.message()).other;
         std::fflush(stdout);
         std::fprintf(stderr, "zenth-link: the model %s (%s) failed AMI_Init: %s\n",
                      model->name().c_str(), model->identity().path.c_str(),
-                     session.message().empty() ? "(no message)" : session.message().c_str());
+                     reason.empty() ? "(no message)" : reason.c_str());
     }
     return init == 1 && wave == 1 && close == 1 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "InputError.h"
 #include "ModelNotices.h"
 #include "ModelSession.h"
 #include "Progress.h"
@@ -33,12 +34,21 @@ std::string Initialise(ModelSource& model, ImpulseMatrix& column, const Paramete
     ModelSession session(model.library());
     const long result = session.Init(column, settings.sampleInterval, settings.bitTime,
                                      model.ParameterString(values));
-    const std::string said = SplitNotices(session.message()).other;
+    const InitNotices notices = SplitNotices(session.message());
+    const std::string& said = notices.other;
     session.Close();
     if (result != 1) {
         throw std::runtime_error("the " + model.role() + " " + model.name() +
                                  " failed AMI_Init at " + Described(values) + ": " +
                                  (said.empty() ? "(no message)" : said));
+    }
+    // A point the model ran at its default must not pass for the value swept.
+    for (const auto& [name, value] : values) {
+        if (std::find(notices.defaulted.begin(), notices.defaulted.end(), name) !=
+            notices.defaulted.end()) {
+            throw InputError("--grid: the " + model.role() + " " + model.name() +
+                             " cannot read " + name + "=" + value + " and would take its default");
+        }
     }
     return said;
 }
@@ -54,6 +64,13 @@ std::size_t Best(const std::vector<SweepPoint>& points) {
 }
 
 }  // namespace
+
+double SweepBytes(const SweepGrid& grid, std::size_t rows) {
+    const double transmitterSettings = static_cast<double>(grid.transmitterSettings());
+    const double points = static_cast<double>(grid.points());
+    return transmitterSettings * (8.0 * static_cast<double>(rows) + 200) +
+           points * 2 * sizeof(SweepPoint);
+}
 
 SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
                       const SweepGrid& grid, const SweepSettings& settings) {

@@ -32,11 +32,16 @@ struct SweepOutcome {
     std::size_t transmitterInits = 0, receiverInits = 0;
 };
 
+// The memory RunSweep takes for `grid` on a channel of `rows` samples.
+double SweepBytes(const SweepGrid& grid, std::size_t rows);
+
 // The statistical flow at every grid point: AMI_Init of the transmitter once
 // per transmitter setting on the channel's through column, then AMI_Init of
 // the receiver once per point on a copy of that result, spread over the
 // plan's workers. A model that fails AMI_Init stops the sweep with a
-// std::runtime_error naming the setting and quoting the model's message.
+// std::runtime_error naming the setting and quoting the model's message; a
+// model that takes a swept parameter at its default (it could not read the
+// value) stops it with an InputError naming the parameter and the value.
 SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
                       const SweepGrid& grid, const SweepSettings& settings);
 

@@ -1,10 +1,16 @@
 // `zenth-link sweep`: the statistical flow over a grid of parameter settings
 // of both models, on every core.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "Commands.h"
+#include "ModelStderr.h"
+#include "OptionLimits.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
@@ -15,9 +21,9 @@ namespace QuorvelZenthLink {
 
 int SweepCommand(const CommandOptions& options) {
     const LinkSettings& link = options.link;
-    const LinkInputs inputs = PrepareLink(options);
-    const OutputFolder& out = inputs.out;
-    const Channel& channel = inputs.channel;
+    const auto inputs = PrepareLink(options);
+    OutputFolder& out = inputs->out;
+    const Channel& channel = inputs->channel;
 
     SweepSettings settings;
     settings.sampleInterval = link.sampleInterval;
@@ -27,15 +33,31 @@ int SweepCommand(const CommandOptions& options) {
     settings.workers.count =
         options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     // The models' debug logs of the sweep go to a scratch folder, removed
-    // when the sweep succeeds.
+    // before the results are moved into place.
     settings.workers.scratch = out.File("sweep-work");
-    std::filesystem::create_directories(settings.workers.scratch);
+    std::error_code made;
+    std::filesystem::create_directory(settings.workers.scratch, made);
+    if (made) {
+        throw std::runtime_error("cannot make " + settings.workers.scratch + ": " + made.message());
+    }
 
     const WorkingDirectory inScratch(settings.workers.scratch);
+    std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"), true);
     auto tx =
-        ModelSource::Open(inputs.transmitter, "transmitter", link.sampleInterval, link.bitTime);
-    auto rx = ModelSource::Open(inputs.receiver, "receiver", link.sampleInterval, link.bitTime);
+        ModelSource::Open(inputs->transmitter, "transmitter", link.sampleInterval, link.bitTime);
+    auto rx = ModelSource::Open(inputs->receiver, "receiver", link.sampleInterval, link.bitTime);
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
+    // Never more workers than tasks: each has its folder and its process.
+    settings.workers.count = static_cast<unsigned>(
+        std::min<std::size_t>(settings.workers.count, grid.points()));
+    const double threadBytes =
+        settings.workers.kind == WorkerKind::Threads ? static_cast<double>(WorkerThreadBytes()) : 0;
+    CheckMemory(SweepBytes(grid, channel.matrix.rows) + settings.workers.count * threadBytes,
+                "--grid of " + std::to_string(grid.points()) + " points on a channel of " +
+                    std::to_string(channel.matrix.rows) + " samples, " +
+                    std::to_string(settings.workers.count) +
+                    (settings.workers.count == 1 ? " worker (" : " workers (") +
+                    WorkerKindName(settings.workers.kind) + "),");
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf(
         "sweep: %s\n  %zu points: %zu transmitter settings x %zu receiver settings, "
@@ -44,6 +66,7 @@ int SweepCommand(const CommandOptions& options) {
         settings.workers.count, WorkerKindName(settings.workers.kind));
 
     const SweepOutcome outcome = RunSweep(*tx, *rx, channel, grid, settings);
+    modelsSay.reset();
     const SweepPoint& best = outcome.points[outcome.best];
     std::printf("  %zu points in %.2f s (%zu transmitter and %zu receiver AMI_Init calls)\n",
                 outcome.points.size(), outcome.seconds, outcome.transmitterInits,
@@ -94,10 +117,15 @@ int SweepCommand(const CommandOptions& options) {
     summary["definitions"] = Definitions();
     out.WriteSummary(summary);
 
-    std::error_code ignored;
-    std::filesystem::current_path(out.path(), ignored);
-    std::filesystem::remove_all(settings.workers.scratch, ignored);
-    std::printf("results in %s: sweep.csv, sweep.png, summary.json\n", out.path().c_str());
+    std::error_code removed;
+    std::filesystem::current_path(out.path(), removed);
+    std::filesystem::remove_all(settings.workers.scratch, removed);
+    if (removed) {
+        throw std::runtime_error("cannot remove " + settings.workers.scratch + ": " +
+                                 removed.message());
+    }
+    out.Commit();
+    std::printf("results in %s: sweep.csv, sweep.png, summary.json\n", out.target().c_str());
     return 0;
 }
 

@@ -4,25 +4,35 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 #include "InputError.h"
+#include "OptionLimits.h"
 
 namespace QuorvelZenthLink {
 
 namespace {
 
-constexpr std::size_t largestGrid = 1000000;
+using Limits::largestGrid;
 
+// Decimal numbers only: the models read no hexadecimal, infinity or NaN,
+// and would take their default instead.
 bool ReadNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(value);
+    static const std::regex decimal("[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?");
+    if (!std::regex_match(text, decimal)) return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value);
 }
 
 std::string Format(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
     return text;
+}
+
+InputError TooMany(const std::string& axisOption) {
+    return InputError("--grid '" + axisOption + "': more than " + std::to_string(largestGrid) +
+                      " values; a sweep has at most " + std::to_string(largestGrid) + " points");
 }
 
 std::vector<std::string> Values(const std::string& axisOption, const std::string& list) {
@@ -34,10 +44,13 @@ std::vector<std::string> Values(const std::string& axisOption, const std::string
         start = comma + 1;
         const std::size_t colon = item.find(':');
         if (colon == std::string::npos) {
-            if (item.empty() || item.find_first_of(" \t()\"") != std::string::npos) {
-                throw InputError("--grid '" + axisOption + "': '" + item + "' is not a value");
+            double ignored;
+            if (!ReadNumber(item, ignored)) {
+                throw InputError("--grid '" + axisOption + "': '" + item +
+                                 "' is not a finite decimal number");
             }
             values.push_back(item);
+            if (values.size() > largestGrid) throw TooMany(axisOption);
             continue;
         }
         const std::size_t second = item.find(':', colon + 1);
@@ -48,9 +61,14 @@ std::vector<std::string> Values(const std::string& axisOption, const std::string
                                                                           : second - colon - 1),
                        last) &&
             (second == std::string::npos || ReadNumber(item.substr(second + 1), step));
-        if (!read || !(step > 0) || last < first || (last - first) / step > largestGrid) {
+        if (!read || !(step > 0) || last < first) {
             throw InputError("--grid '" + axisOption + "': '" + item +
-                             "' is not a range FIRST:LAST[:STEP] with FIRST <= LAST and STEP > 0");
+                             "' is not a range FIRST:LAST[:STEP] of decimal numbers with FIRST "
+                             "<= LAST and STEP > 0");
+        }
+        // Counted before a value is made.
+        if ((last - first) / step + static_cast<double>(values.size()) >= largestGrid) {
+            throw TooMany(axisOption);
         }
         const std::size_t count =
             static_cast<std::size_t>(std::floor((last - first) / step + 1e-9)) + 1;
@@ -117,7 +135,8 @@ SweepGrid SweepGrid::Parse(const std::vector<std::string>& axisOptions,
         }
         points *= axis.values.size();
         if (points > largestGrid) {
-            throw InputError("--grid: more than " + std::to_string(largestGrid) + " points");
+            throw InputError("--grid: more than " + std::to_string(largestGrid) +
+                             " points; a sweep has at most " + std::to_string(largestGrid));
         }
         grid.gridAxes.push_back(std::move(axis));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -10,8 +11,12 @@ namespace QuorvelZenthLink {
 // libraries write their debug logs, and returns to the previous one.
 class WorkingDirectory {
 public:
-    explicit WorkingDirectory(const std::string& path) : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
+    // Throws std::runtime_error naming the folder and the cause.
+    explicit WorkingDirectory(const std::string& path) {
+        std::error_code error;
+        previous = std::filesystem::current_path(error);
+        if (!error) std::filesystem::current_path(path, error);
+        if (error) throw std::runtime_error("cannot work in " + path + ": " + error.message());
     }
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;

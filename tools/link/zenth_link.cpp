@@ -4,16 +4,62 @@
 // Touchstone file) and shows the link's pulse response and eyes in both
 // flows, or sweeps their parameters for the best statistical eye.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <new>
+#include <regex>
 
 #include "Commands.h"
 #include "InputError.h"
+#include "Interrupts.h"
+#include "OptionLimits.h"
 #include "Prbs.h"
 
 using namespace QuorvelZenthLink;
 
 namespace {
+
+std::string Shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A whole number from `low` to `high`, read in full before CLI11 converts
+// it: CLI11 would take -1 for the largest unsigned number.
+CLI::Validator WholeNumber(unsigned long long low, unsigned long long high) {
+    const std::string range = "from " + std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            static const std::regex digits("\\+?[0-9]{1,19}");
+            errno = 0;
+            const unsigned long long value =
+                std::regex_match(text, digits) ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+            if (!std::regex_match(text, digits) || errno != 0 || value < low || value > high) {
+                return "'" + text + "' is not a whole number " + range;
+            }
+            return std::string();
+        },
+        range);
+}
+
+// A decimal number from `low` to `high` (no hexadecimal, infinity or NaN).
+CLI::Validator DecimalNumber(double low, double high) {
+    const std::string range = "from " + Shown(low) + " to " + Shown(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            static const std::regex decimal("[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?");
+            const double value =
+                std::regex_match(text, decimal) ? std::strtod(text.c_str(), nullptr)
+                                                   : std::nan("");
+            if (!(value >= low && value <= high)) return "'" + text + "' is not a number " + range;
+            return std::string();
+        },
+        range);
+}
 
 // One value per occurrence, all occurrences kept: `--grid A=1 --grid B=2`.
 CLI::Option* Repeatable(CLI::Option* option) {
@@ -44,39 +90,43 @@ void AddChannel(CLI::App& command, CommandOptions& options) {
     command.add_option("--impulse-samples", channel.impulseSamples,
                        "length of the impulse made from a Touchstone file (default: from its "
                        "energy)");
-    command.add_option("--rows", channel.rows, "example channel: samples")
+    command.add_option("--rows", channel.rows, "example channel: samples (at least one bit)")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumber(2, Limits::largestRows));
     command.add_option("--aggressors", channel.aggressors, "example channel: crosstalk columns")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(WholeNumber(0, Limits::largestAggressors));
     LinkSettings& link = options.link;
     command.add_option("--sample-interval", link.sampleInterval, "seconds")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(DecimalNumber(Limits::smallestSampleInterval, Limits::largestSampleInterval));
     command.add_option("--bit-time", link.bitTime, "seconds")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(DecimalNumber(Limits::smallestBitTime, Limits::largestBitTime));
 }
 
 void AddWaveform(CLI::App& command, LinkSettings& link) {
     command.add_option("--prbs", link.prbs, "PRBS order: 7, 15 or 31")
         ->capture_default_str()
         ->check(CLI::IsMember({7, 15, 31}));
-    command.add_option("--bits", link.bits, "bits of the waveform")->capture_default_str();
+    command.add_option("--bits", link.bits, "bits of the waveform")
+        ->capture_default_str()
+        ->check(WholeNumber(1, Limits::largestBits));
     command.add_option("--block", link.block, "samples per AMI_GetWave call")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumber(1, Limits::largestBlock));
 }
 
 void AddBer(CLI::App& command, LinkSettings& link) {
     command.add_option("--ber", link.ber, "bit error ratio of the statistical eye's opening")
         ->capture_default_str()
-        ->check(CLI::Range(1e-300, 0.5));
+        ->check(DecimalNumber(Limits::smallestBer, Limits::largestBer));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    HandleInterrupts();
     CommandOptions options;
     CLI::App app{"zenth-link: a transmitter, a channel and a receiver, in both flows"};
     app.require_subcommand(1);
@@ -119,14 +169,18 @@ int main(int argc, char** argv) {
                                  "[tx.|rx.]NAME=VALUES, VALUES a list of values and "
                                  "FIRST:LAST[:STEP] ranges, e.g. EQ_Level=0:15 (repeatable)"))
         ->required();
-    sweep->add_option("--jobs", options.jobs, "workers (default: one per core)");
+    sweep->add_option("--jobs", options.jobs, "workers (default: one per core)")
+        ->check(WholeNumber(1, LargestJobs()));
     sweep->add_option("--workers", options.workers, "threads or processes")->capture_default_str();
     sweep->add_option("--out", options.out, "output folder")->required();
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+        if (error.get_exit_code() == 0) return app.exit(error);  // --help
+        std::fprintf(stderr, "zenth-link: %s (zenth-link %s--help lists the options)\n",
+                     error.what(), *run ? "run " : *link ? "link " : *sweep ? "sweep " : "");
+        return 2;
     }
     try {
         if (*run) return RunCommand(options);
@@ -136,9 +190,17 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::fprintf(stderr, "zenth-link: %s\n", error.what());
         return 2;
-    } catch (const std::exception& error) {
+    } catch (const std::runtime_error& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "zenth-link: %s\n", error.what());
         return 1;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zenth-link: ran out of memory; no results written\n");
+        return 3;
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zenth-link: internal fault, no results written: %s\n", error.what());
+        return 3;
     }
 }

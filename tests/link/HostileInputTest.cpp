@@ -1,0 +1,392 @@
+// zenth-link on hostile input: options out of bounds, grids too large to
+// hold, links planted in the output folder and interrupts. Every case ends
+// with one line naming what was wrong, its documented exit status and no
+// output that looks like a result.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LinkTestSupport.h"
+
+using namespace QuorvelZenthLinkTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string transmitter = QZ_TRANSMITTER_LIBRARY;
+const std::string receiver = QZ_RECEIVER_LIBRARY;
+const std::string knob = QZ_KNOB_LIBRARY;
+const std::string link = "link --tx " + transmitter + " --rx " + receiver;
+const std::string sweep = "sweep --tx " + transmitter + " --rx " + receiver;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The private folders zenth-link makes beside --out, left behind.
+std::vector<std::string> Leftovers(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".out.", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+std::string LargestJobs() {
+    return std::to_string(4 * std::max(1u, std::thread::hardware_concurrency()));
+}
+
+enum class EarlierResults { Kept, Removed };
+
+struct Hostile {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string error;  // the whole of standard error; "PREFIX..." compares the start
+    EarlierResults earlier;
+    long memoryLimitKb = 0;
+};
+
+void PrintTo(const Hostile& input, std::ostream* out) { *out << input.name; }
+
+class ZenthLinkHostile : public testing::TestWithParam<Hostile> {};
+
+TEST_P(ZenthLinkHostile, OneLineItsStatusAndNoResult) {
+    const Hostile& input = GetParam();
+    ScratchFolder folder;
+    fs::create_directories(folder.File("out/plots"));
+    folder.Write("out/summary.json", "{\"complete\": true}\n");
+    folder.Write("out/pulse.png", "an earlier picture");
+
+    const ToolRun run = RunZenthLink(input.arguments + " --out out", folder, input.memoryLimitKb);
+    EXPECT_EQ(run.status, input.status) << run.err;
+    const std::string expected = "zenth-link: " + input.error;
+    if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0) {
+        EXPECT_EQ(run.err.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+        EXPECT_EQ(run.err, expected + "\n");
+    }
+    EXPECT_EQ(run.out.find("results in"), std::string::npos) << run.out;
+    if (input.earlier == EarlierResults::Kept) {
+        EXPECT_EQ(Read(folder.File("out/pulse.png")), "an earlier picture")
+            << "refused before any work: --out untouched";
+    } else {
+        EXPECT_FALSE(fs::exists(folder.File("out")))
+            << "the earlier results are gone once work starts, and nothing replaces them";
+    }
+    EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
+}
+
+const std::string linkHelp = " (zenth-link link --help lists the options)";
+const std::string sweepHelp = " (zenth-link sweep --help lists the options)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZenthLinkHostile,
+    testing::Values(
+        Hostile{"AggressorsNegative", link + " --aggressors -1", 2,
+                "--aggressors: '-1' is not a whole number from 0 to 64" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"BitsNegative", link + " --bits -1", 2,
+                "--bits: '-1' is not a whole number from 1 to 16777216" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"BitsBeyondBound", link + " --bits 1000000000000", 2,
+                "--bits: '1000000000000' is not a whole number from 1 to 16777216" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"BitsZero", link + " --bits 0", 2,
+                "--bits: '0' is not a whole number from 1 to 16777216" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"WaveformBeyondBound", link + " --bits 16777216", 2,
+                "--bits 16777216: the waveform may hold at most 67108864 samples, 1048576 bits "
+                "of 64 samples",
+                EarlierResults::Kept},
+        Hostile{"RowsOne", link + " --rows 1", 2,
+                "--rows: '1' is not a whole number from 2 to 1048576" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"RowsShorterThanABit", link + " --rows 32", 2,
+                "--rows 32: the example channel must span at least one bit (64 samples)",
+                EarlierResults::Kept},
+        Hostile{"BerNotANumber", link + " --ber nan", 2,
+                "--ber: 'nan' is not a number from 1e-300 to 0.5" + linkHelp, EarlierResults::Kept},
+        Hostile{"BerHexadecimal", link + " --ber 0x1p-3", 2,
+                "--ber: '0x1p-3' is not a number from 1e-300 to 0.5" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"SampleIntervalOverflows", link + " --sample-interval 1e400", 2,
+                "--sample-interval: '1e400' is not a number from 1e-15 to 1e-09" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"BitShorterThanASample", link + " --sample-interval 2e-12 --bit-time 1e-12", 2,
+                "--bit-time 1e-12 and --sample-interval 2e-12: a bit must hold from 1 to 4096 "
+                "samples",
+                EarlierResults::Kept},
+        Hostile{"SamplesPerBitBeyondBound", link + " --sample-interval 1e-15 --rows 64", 2,
+                "--bit-time 1.25e-10 and --sample-interval 1e-15: a bit must hold from 1 to 4096 "
+                "samples",
+                EarlierResults::Kept},
+        Hostile{"BlockZero", link + " --block 0", 2,
+                "--block: '0' is not a whole number from 1 to 1048576" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"JobsBeyondFourPerCore", sweep + " --grid EQ_Level=0:1 --jobs 100000", 2,
+                "--jobs: '100000' is not a whole number from 1 to " + LargestJobs() + sweepHelp,
+                EarlierResults::Kept},
+        Hostile{"UnknownOption", link + " --bitz 5", 2,
+                "The following arguments were not expected: 5 --bitz" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"TooFewBitsToObserveOne", link + " --rows 512 --bits 5", 2,
+                "--bits 5: no bit observed after the link settles; this link needs more than 10 "
+                "bits",
+                EarlierResults::Removed},
+        Hostile{"GridWord", sweep + " --grid EQ_Level=abc", 2,
+                "--grid 'EQ_Level=abc': 'abc' is not a finite decimal number",
+                EarlierResults::Removed},
+        Hostile{"GridOverflow", sweep + " --grid EQ_Level=1e400", 2,
+                "--grid 'EQ_Level=1e400': '1e400' is not a finite decimal number",
+                EarlierResults::Removed},
+        Hostile{"GridHexadecimal", sweep + " --grid EQ_Level=0x5", 2,
+                "--grid 'EQ_Level=0x5': '0x5' is not a finite decimal number",
+                EarlierResults::Removed},
+        Hostile{"GridRangeBeyondBound", sweep + " --grid gain_debugonly=0:0.999999:0.000001", 2,
+                "--grid 'gain_debugonly=0:0.999999:0.000001': more than 100000 values; a sweep "
+                "has at most 100000 points",
+                EarlierResults::Removed},
+        Hostile{"GridPointsBeyondBound",
+                sweep + " --grid rx.LTI_mode=0:999 --grid tx.LTI_mode=0:999", 2,
+                "--grid: more than 100000 points; a sweep has at most 100000",
+                EarlierResults::Removed},
+        Hostile{"GridBeyondMemory", sweep + " --rows 1048576 --grid gain_debugonly=0:9999 --jobs 1",
+                2,
+                "--grid of 10000 points on a channel of 1048576 samples, 1 worker (processes), "
+                "needs about 80007 MB, more than the ...",
+                EarlierResults::Removed, 1000000}),
+    [](const testing::TestParamInfo<Hostile>& item) { return std::string(item.param.name); });
+
+// The largest number of worker threads fits a 2 GB address space.
+TEST(ZenthLinkHostileRuns, AllowedWorkerThreadsFitTwoGigabytes) {
+    ScratchFolder folder;
+    const ToolRun run = RunZenthLink(sweep +
+                                         " --rows 256 --grid EQ_Level=0:15 --workers threads "
+                                         "--jobs " +
+                                         LargestJobs() + " --out out",
+                                     folder, 2 * 1024 * 1024);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(folder.File("out/summary.json")));
+}
+
+// Links planted in an earlier output, and a link given as a file to dump
+// into, are replaced; what they point at is never written.
+TEST(ZenthLinkHostileRuns, LinksInTheOutputAreReplacedNeverFollowed) {
+    ScratchFolder folder;
+    fs::create_directories(folder.File("out/plots"));
+    folder.Write("out/summary.json", "{}\n");
+    const std::vector<std::string> planted = {"pulse.png", "summary.json.partial", "plots/pulse.gp",
+                                              "rx_init_debug_log.txt"};
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        const std::string victim = folder.Write("victim" + std::to_string(i), "keep me");
+        fs::create_symlink(victim, folder.File("out/" + planted[i]));
+    }
+    const std::string victim = folder.Write("victim-wave", "keep me");
+    fs::create_symlink(victim, folder.File("wave.txt"));
+
+    const ToolRun linkRun = RunZenthLink(link + " --rows 512 --bits 100 --out out", folder);
+    ASSERT_EQ(linkRun.status, 0) << linkRun.err;
+    const ToolRun run =
+        RunZenthLink("run " + receiver + " --rows 256 --bits 20 --dump-wave wave.txt", folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        EXPECT_EQ(Read(folder.File("victim" + std::to_string(i))), "keep me") << planted[i];
+    }
+    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder.File("out/pulse.png")));
+    EXPECT_FALSE(fs::is_symlink(folder.File("wave.txt")));
+    const std::string wave = Read(folder.File("wave.txt"));
+    EXPECT_EQ(std::count(wave.begin(), wave.end(), '\n'), 20 * 64);
+    EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
+}
+
+// --out must be a folder of our own: never a link, never a folder of
+// something else, which the results would replace; one that cannot be made
+// is refused with the cause.
+TEST(ZenthLinkHostileRuns, AnOutputThatIsALinkOrAForeignFolderIsRefused) {
+    ScratchFolder folder;
+    fs::create_directories(folder.File("elsewhere"));
+    fs::create_directory_symlink(folder.File("elsewhere"), folder.File("out"));
+    const ToolRun viaLink = RunZenthLink(link + " --out out", folder);
+    EXPECT_EQ(viaLink.status, 2);
+    EXPECT_EQ(viaLink.err,
+              "zenth-link: --out out: is a symbolic link; give the folder itself (links are not "
+              "followed)\n");
+    EXPECT_TRUE(fs::is_symlink(folder.File("out")));
+
+    fs::create_directories(folder.File("notes"));
+    folder.Write("notes/thesis.tex", "");
+    const ToolRun foreign = RunZenthLink(link + " --out notes", folder);
+    EXPECT_EQ(foreign.status, 2);
+    EXPECT_EQ(foreign.err,
+              "zenth-link: --out notes: holds files but no summary.json of an earlier run; give "
+              "a new or an empty folder (the folder is replaced by the results)\n");
+    EXPECT_TRUE(fs::exists(folder.File("notes/thesis.tex")));
+
+    folder.Write("plain.txt", "");
+    const ToolRun underAFile = RunZenthLink(link + " --out plain.txt/results", folder);
+    EXPECT_EQ(underAFile.status, 2);
+    EXPECT_EQ(underAFile.err, "zenth-link: --out plain.txt/results: cannot make the folder " +
+                                  folder.File("plain.txt") + ": Not a directory\n");
+    EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
+}
+
+// A model that fails after an earlier good run: none of the earlier
+// pictures may pass for this run's, and the failure is told once.
+TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
+    ScratchFolder folder;
+    const std::string small = link + " --rows 512 --bits 100";
+    ASSERT_EQ(RunZenthLink(small + " --out out", folder).status, 0);
+    ASSERT_TRUE(fs::exists(folder.File("out/pulse.png")));
+    const ToolRun failed = RunZenthLink(small + " --rx-param EQ_Level=99 --out out", folder);
+    EXPECT_EQ(failed.status, 1);
+    // The model's own complaint on standard error is not repeated there.
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    EXPECT_NE(failed.err.find("cannot run with EQ_Level 99"), std::string::npos) << failed.err;
+    EXPECT_FALSE(fs::exists(folder.File("out")));
+    EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
+}
+
+// `run` shows what the library wrote on standard error in its report; the
+// failure itself is one line, without the notices of defaulted parameters.
+TEST(ZenthLinkHostileRuns, RunTellsAModelFailureOnce) {
+    ScratchFolder folder;
+    const ToolRun run =
+        RunZenthLink("run " + receiver + " --param EQ_Level=99 --rows 256 --bits 20", folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zenth-link: the model Larkspur (" + fs::canonical(receiver).string() +
+                           ") failed AMI_Init: The IBIS-AMI model, Larkspur, cannot run with "
+                           "EQ_Level 99: it must round to a level from 0 to 15. Error occurred in "
+                           "Larkspur_lti::Run().\n");
+    EXPECT_NE(run.out.find("library's standard error: Control input signal value is equal to 99."),
+              std::string::npos)
+        << run.out;
+}
+
+// Processes whose working directory lies under `folder`: the sweep's workers.
+std::vector<pid_t> ProcessesIn(const std::string& folder) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return found;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+        if (pid <= 0) continue;
+        std::error_code error;
+        const fs::path cwd =
+            fs::read_symlink("/proc/" + std::string(entry->d_name) + "/cwd", error);
+        if (!error && cwd.string().rfind(folder + "/", 0) == 0) found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Whether every process working under `folder` is gone within two seconds.
+bool WorkersEnd(const std::string& folder) {
+    for (int wait = 0; wait < 100; ++wait) {
+        if (ProcessesIn(folder).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct Interrupt {
+    const char* name;
+    int signal;
+    const char* workers;
+    int status;
+};
+
+void PrintTo(const Interrupt& input, std::ostream* out) { *out << input.name; }
+
+class ZenthLinkInterrupt : public testing::TestWithParam<Interrupt> {};
+
+// A sweep whose workers hang in AMI_Init, interrupted: every worker stops,
+// nothing is left under --out or beside it, and the status says which signal.
+TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
+    const Interrupt& input = GetParam();
+    ScratchFolder folder;
+    std::ostringstream channel;
+    for (int n = 0; n < 16; ++n) channel << (n == 2 ? 1e12 : 0.0) << '\n';
+    const std::string impulse = folder.Write("impulse.txt", channel.str());
+    const std::string program = QZ_ZENTH_LINK;
+    std::vector<std::string> arguments = {program,     "sweep",       "--tx",
+                                          knob,        "--rx",        knob,
+                                          "--channel", impulse,       "--sample-interval",
+                                          "1e-12",     "--bit-time",  "4e-12",
+                                          "--grid",    "rx.Hang=1,1", "--jobs",
+                                          "2",         "--workers",   input.workers,
+                                          "--out",     "out"};
+    const pid_t tool = fork();
+    if (tool == 0) {
+        if (chdir(folder.path().c_str()) != 0) _exit(100);
+        const int err = open("tool.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open("tool.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(101);
+    }
+    ASSERT_GT(tool, 0);
+    // Interrupted once the sweep has begun, and again a moment later when
+    // its workers are in the model.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto begun = [&] {
+        for (const std::string& name : Leftovers(folder)) {
+            if (fs::exists(folder.File(name + "/sweep-work"))) return true;
+        }
+        return false;
+    };
+    while (!begun() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(tool, input.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    if (input.signal == SIGKILL) {
+        // Nothing can be cleaned up, but the workers die with the tool.
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_TRUE(WorkersEnd(folder.path()));
+        return;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), input.status);
+    EXPECT_EQ(Read(folder.File("tool.err")), std::string("zenth-link: stopped by ") +
+                                                 strsignal(input.signal) +
+                                                 "; no results written\n");
+    EXPECT_FALSE(fs::exists(folder.File("out")));
+    EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
+    EXPECT_TRUE(WorkersEnd(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ZenthLinkInterrupt,
+                         testing::Values(Interrupt{"TermWithProcesses", SIGTERM, "processes", 143},
+                                         Interrupt{"IntWithThreads", SIGINT, "threads", 130},
+                                         Interrupt{"KillWithProcesses", SIGKILL, "processes", -1}),
+                         [](const testing::TestParamInfo<Interrupt>& item) {
+                             return std::string(item.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "Interrupts.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "ModelStderr.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+sigset_t Stopping() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+    return signals;
+}
+
+// What an interrupt must undo, changed only under the lock.
+struct Undo {
+    std::mutex lock;
+    std::vector<pid_t> children;
+    std::vector<std::string> folders;
+};
+
+Undo& Pending() {
+    static Undo* undo = new Undo();  // never destroyed: the signal thread outlives main
+    return *undo;
+}
+
+[[noreturn]] void Stop(int signal) {
+    Undo& undo = Pending();
+    undo.lock.lock();  // held until the process ends: no result is renamed into place now
+    for (pid_t child : undo.children) kill(child, SIGKILL);
+    for (const std::string& folder : undo.folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // On a new line when a progress bar may be drawn.
+    dprintf(ToolStderr(), "%szenth-link: stopped by %s; no results written\n",
+            isatty(ToolStderr()) == 1 ? "\n" : "", strsignal(signal));
+    _exit(128 + signal);
+}
+
+template <typename T>
+void Erase(std::vector<T>& list, const T& item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+void HandleInterrupts() {
+    // A reader that goes away (`| head`) must not end the run half-way, with
+    // its private folder left behind: output to it just fails from then on.
+    ::signal(SIGPIPE, SIG_IGN);
+    const sigset_t signals = Stopping();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int signal = 0;
+        while (sigwait(&signals, &signal) != 0) {
+        }
+        Stop(signal);
+    }).detach();
+}
+
+void WatchChild(pid_t child) {
+    const std::lock_guard<std::mutex> hold(Pending().lock);
+    Pending().children.push_back(child);
+}
+
+void ForgetChild(pid_t child) {
+    const std::lock_guard<std::mutex> hold(Pending().lock);
+    Erase(Pending().children, child);
+}
+
+void RemoveOnInterrupt(const std::string& folder) {
+    const std::lock_guard<std::mutex> hold(Pending().lock);
+    Pending().folders.push_back(folder);
+}
+
+void KeepOnInterrupt(const std::string& folder) {
+    const std::lock_guard<std::mutex> hold(Pending().lock);
+    Erase(Pending().folders, folder);
+}
+
+std::unique_lock<std::mutex> HoldInterrupts() {
+    return std::unique_lock<std::mutex>(Pending().lock);
+}
+
+bool PrepareWorkerProcess(pid_t parent) {
+    const sigset_t signals = Stopping();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    return getppid() == parent;
+}
+
+}  // namespace QuorvelZenthLink

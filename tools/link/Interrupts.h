@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+
+namespace QuorvelZenthLink {
+
+// SIGINT, SIGTERM and SIGHUP end a run cleanly: every worker process and
+// gnuplot we started is killed, the private output folder is removed (so
+// nothing that looks like a result is left), one line says so on standard
+// error, and the tool exits with 128 plus the signal's number.
+//
+// Call first in main, before any thread starts: the signals are blocked in
+// every thread and taken by one thread of their own, so a worker thread is
+// never interrupted in the middle of a model call.
+void HandleInterrupts();
+
+// A child process to kill when the run is interrupted.
+void WatchChild(pid_t child);
+void ForgetChild(pid_t child);
+
+// A folder to remove when the run is interrupted.
+void RemoveOnInterrupt(const std::string& folder);
+void KeepOnInterrupt(const std::string& folder);
+
+// Held while a result is renamed into place, so that an interrupt either
+// comes before it (nothing is left) or after it (the result is whole).
+std::unique_lock<std::mutex> HoldInterrupts();
+
+// In a forked worker: the signals back to their defaults, and death with
+// the parent, however it ends. Returns false when the parent is gone.
+bool PrepareWorkerProcess(pid_t parent);
+
+}  // namespace QuorvelZenthLink
