@@ -135,9 +135,9 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"missing .ami", Ibs(Algorithmic(ThisPlatformLine("m.lib", "absent.ami"))), goodAmi, "M",
          "absent.ami does not exist"},
         {"unbalanced .ami", Ibs(good), goodAmi.substr(0, goodAmi.size() - 2), "M",
-         "m.ami: its parentheses do not balance"},
+         "m.ami:1: the group M is not closed"},
         {"two outermost groups", Ibs(good), goodAmi + "(N (x 1))", "M",
-         "m.ami: it holds more than one outermost group"},
+         "m.ami:5: it holds more than one outermost group"},
         {"no GetWave_Exists", Ibs(good),
          "(M (Reserved_Parameters (Init_Returns_Impulse (Usage Info) (Type Boolean) (Value "
          "True))))",
@@ -145,7 +145,7 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"no Type", Ibs(good),
          "(M (Reserved_Parameters (Init_Returns_Impulse (Usage Info) (Type Boolean) (Value True))"
          " (GetWave_Exists (Usage Info) (Value True))))",
-         "M", "m.ami: the parameter GetWave_Exists has no Type"},
+         "M", "m.ami:1: the parameter GetWave_Exists has no Type"},
     };
     const fs::path directory = fs::current_path() / "malformed_kits";
     for (const MalformedKit& malformed : cases) {
