@@ -10,10 +10,20 @@ namespace QuorvelZenthHost {
 
 // A model kit that cannot be used as given: a missing or malformed file, an
 // unknown model, a setting the .ami file does not allow. The text is one
-// line that names the file and, where it helps, the line.
+// line that names the file and, where it helps, the line: control
+// characters of quoted file text (a line end inside a quoted value) show
+// as blanks.
 class KitError : public std::runtime_error {
 public:
-    explicit KitError(const std::string& what) : std::runtime_error(what) {}
+    explicit KitError(const std::string& what) : std::runtime_error(OneLine(what)) {}
+
+private:
+    static std::string OneLine(std::string text) {
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        }
+        return text;
+    }
 };
 
 // The file, open for reading; a KitError when it is not there, is not a
