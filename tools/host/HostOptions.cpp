@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace QuorvelZenthHost {
@@ -55,6 +56,22 @@ std::pair<std::string, std::string> Setting(const std::string& text) {
         throw UsageError("--set takes PARAMETER=VALUE, not '" + text + "'");
     }
     return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// A dump goes into a folder that is there, under a name that is not a
+// folder: checked before the run, so a slip does not cost its results.
+void CheckDump(const std::string& option, const std::string& path) {
+    if (path.empty()) return;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!std::filesystem::is_directory(folder, error)) {
+        throw UsageError(option + " " + path + ": the folder " + folder.string() +
+                         " does not exist");
+    }
+    if (std::filesystem::is_directory(path, error)) {
+        throw UsageError(option + " " + path + ": a folder, not a file name");
+    }
 }
 
 void CheckCombination(const HostOptions& options) {
@@ -138,6 +155,8 @@ HostOptions HostOptions::Parse(int argc, char** argv) {
             options.libraries.push_back(arg);
     }
     CheckCombination(options);
+    CheckDump("--dump-impulse", options.impulseDump);
+    CheckDump("--dump-wave", options.waveDump);
     return options;
 }
 
