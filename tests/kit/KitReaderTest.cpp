@@ -261,6 +261,7 @@ TEST(KitReader, ReadsWhatIbisAllowsKeywordsInAnyCaseCommentsAndBlanksAnywhere) {
     const IbisFile ibis = IbisFile::Read((directory / "m.ibs").string());
     EXPECT_EQ(ibis.models().size(), 1u);
     const KitModel model = KitModel::Find((directory / "m.ibs").string(), "m");
+    EXPECT_EQ(model.name(), "M");
     EXPECT_EQ(model.executable().line, 7);
     EXPECT_TRUE(model.ami().initReturnsImpulse());
     EXPECT_FALSE(model.ami().getWaveExists());

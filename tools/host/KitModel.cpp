@@ -75,7 +75,7 @@ KitModel KitModel::Find(const std::string& ibsPath, const std::string& modelName
         throw KitError(ibsPath + ":" + std::to_string(chosen->line) + ": the library " + library +
                        " of " + modelName + " is missing");
     }
-    return KitModel(modelName, *chosen, library,
+    return KitModel(model.name, *chosen, library,
                     AmiFile::Read(Beside(ibsPath, chosen->parameterFile)));
 }
 
