@@ -188,13 +188,16 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"a Default outside its List", Ibs(good),
          Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(List 1 2) (Default 3)"), "M",
          "m.ami:4: the Default 3 of gain: not one of 1, 2"},
-        {"a Range without its maximum", Ibs(good), Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0)"),
-         "M", "m.ami:4: the Range of gain needs a typical value, a minimum and a maximum"},
+        {"a Range without its maximum", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0)"), "M",
+         "m.ami:4: the Range of gain needs a typical value, a minimum and a maximum"},
         {"a second Model_Specific", Ibs(good),
-         Replaced(goodAmi, "))))\n", ")))\n (Model_Specific (x (Usage In) (Type Float) (Value 1))))"),
+         Replaced(goodAmi, "))))\n",
+                  ")))\n (Model_Specific (x (Usage In) (Type Float) (Value 1))))"),
          "M", "m.ami:5: a second Model_Specific in M (line 4 has Model_Specific)"},
         {"a parameter declared twice", Ibs(good),
-         Replaced(goodAmi, "(Default 1))", "(Default 1))\n (GAIN (Usage In) (Type Float) (Value 1))"),
+         Replaced(goodAmi, "(Default 1))",
+                  "(Default 1))\n (GAIN (Usage In) (Type Float) (Value 1))"),
          "M", "m.ami:5: a second GAIN in Model_Specific (line 4 has gain)"},
         {"an unknown Usage", Ibs(good), Replaced(goodAmi, "(Usage In)", "(Usage Inward)"), "M",
          "m.ami:4: the Usage of gain is 'Inward', not one of In, Out, InOut, Info"},
@@ -202,8 +205,9 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
          "M", "m.ami:4: the group Default holds both values and groups"},
         {"an unended quote", Ibs(good), Replaced(goodAmi, "(Default 1)", "(Default \"1)"), "M",
          "m.ami:4: a quoted text without its closing quote"},
-        {"a NUL byte", Ibs(good), Replaced(goodAmi, "(Default 1)", std::string("(Default 1\0)", 12)),
-         "M", "m.ami:4: a NUL byte: it is not a text file"},
+        {"a NUL byte", Ibs(good),
+         Replaced(goodAmi, "(Default 1)", std::string("(Default 1\0)", 12)), "M",
+         "m.ami:4: a NUL byte: it is not a text file"},
     };
     const fs::path directory = fs::current_path() / "malformed_kits";
     for (const MalformedKit& malformed : cases) {
@@ -247,13 +251,15 @@ TEST(KitReader, ReadsWhatIbisAllowsKeywordsInAnyCaseCommentsAndBlanksAnywhere) {
         "[ibis ver] 7.1\n[Notes] Free text may name keywords\n"
         "        such as [Model] X or [Algorithmic Model] inside it.\n"
         "[MODEL] M\nModel_type Output\n[ALGORITHMIC_MODEL]\n"
-        "executable " + Lower(platform.system) + "_gcc_" + std::to_string(platform.bits) +
+        "executable " +
+        Lower(platform.system) + "_gcc_" + std::to_string(platform.bits) +
         " m.lib m.ami | the library and its parameters\n[end algorithmic model]\n[end]\n");
     const std::string ami = WithCrLf(
         "| parameters of M\n(M (reserved_parameters\n"
         "  (init_returns_impulse (usage info) (type boolean) (value TRUE))\n"
         "  (GetWave_Exists (Usage Info) (Type Boolean) (Value false)))\n"
-        "| a comment between the branches\n" + std::string(200, ' ') +
+        "| a comment between the branches\n" +
+        std::string(200, ' ') +
         " (model_specific (gain (usage in) (type float) (range 1 0 2) (default 1.5))\n"
         "  (on | a comment where a blank may stand\n"
         "   (Usage In) (Type Boolean) (List True False) (Default false))))\n");
@@ -289,8 +295,9 @@ TEST(KitReader, FilesAreTakenFromTheIbsFolderAfterLinksAreResolved) {
     EXPECT_NO_THROW(KitModel::Find(ibsPath, "M"));
     fs::remove(directory / "m.lib");
     fs::create_symlink(outside, directory / "m.lib");
-    EXPECT_NE(Refusal([&] { KitModel::Find(ibsPath, "M"); })
-                  .find(":7: the library m.lib is outside the folder of the .ibs file"),
+    EXPECT_NE(Refusal([&] {
+                  KitModel::Find(ibsPath, "M");
+              }).find(":7: the library m.lib is outside the folder of the .ibs file"),
               std::string::npos);
     fs::remove(directory / "m.lib");
     std::ofstream(directory / "m.lib") << "not a library";

@@ -96,8 +96,8 @@ std::string Refusal(const AmiDeclaration& declared, const std::string& value,
     if (declared.format == "List") {
         for (const std::string& entry : declared.values) {
             const bool equal = IsNumber(entry) && IsNumber(value) ? Number(entry) == Number(value)
-                               : declared.type == "Boolean" ? SameWord(entry, value)
-                                                            : entry == value;
+                               : declared.type == "Boolean"       ? SameWord(entry, value)
+                                                                  : entry == value;
             if (equal) return "";
         }
         return "not one of " + Joined(declared.values) + " that " + path + " declares";
@@ -215,9 +215,10 @@ private:
         const std::string& name = declared.name;
         if (declared.format == "Range") {
             if (declared.values.size() != 3) {
-                Fail(declared.line, "the Range of " + name + " needs a typical value, a minimum "
-                                    "and a maximum, not " + std::to_string(declared.values.size()) +
-                                    " values");
+                Fail(declared.line, "the Range of " + name +
+                                        " needs a typical value, a minimum "
+                                        "and a maximum, not " +
+                                        std::to_string(declared.values.size()) + " values");
             }
             if (IsNumeric(declared) && IsNumber(declared.values[1]) &&
                 IsNumber(declared.values[2]) &&
@@ -291,7 +292,8 @@ AmiFile AmiFile::Read(const std::string& path) {
 AmiFile AmiFile::Parse(const std::string& text, const std::string& path) {
     const AmiNode root = AmiTree::Parse(text, path);
     const DeclarationReader reader(path);
-    if (!root.IsBranch()) reader.Fail(root.line, "its outermost group is not a branch of parameters");
+    if (!root.IsBranch())
+        reader.Fail(root.line, "its outermost group is not a branch of parameters");
     reader.RefuseRepeats(root);
 
     AmiFile file;
@@ -311,8 +313,8 @@ AmiFile AmiFile::Parse(const std::string& text, const std::string& path) {
         if (declared == nullptr) {
             throw KitError(path + ": Reserved_Parameters declares no " + name);
         }
-        const std::string value = declared->Chosen();
-        if (value != "True" && value != "False") {
+        const std::string value = Standard(declared->Chosen(), booleans);
+        if (value.empty()) {
             reader.Fail(declared->line, std::string(name) + " must be True or False");
         }
         return value == "True";

@@ -16,8 +16,7 @@ bool EndsWord(char c) { return IsBlank(c) || c == '(' || c == ')' || c == '"' ||
 
 class Parser {
 public:
-    Parser(const std::string& source, const std::string& filePath)
-        : text(source), path(filePath) {}
+    Parser(const std::string& source, const std::string& filePath) : text(source), path(filePath) {}
 
     AmiNode Run() {
         SkipBlanks();
@@ -55,7 +54,8 @@ private:
             const char c = text[at];
             if (c == '|') {
                 while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
-            } else if (c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) {
+            } else if (c == '\n' ||
+                       (c == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) {
                 ++line;
                 ++at;
             } else if (IsBlank(c)) {
@@ -121,7 +121,8 @@ private:
         std::string quoted = text.substr(at + 1, close - at - 1);
         for (std::size_t i = 0; i < quoted.size(); ++i) {
             if (quoted[i] == '\0') Fail("a NUL byte: it is not a text file");
-            if (quoted[i] == '\n' || (quoted[i] == '\r' && (i + 1 == quoted.size() || quoted[i + 1] != '\n'))) {
+            if (quoted[i] == '\n' ||
+                (quoted[i] == '\r' && (i + 1 == quoted.size() || quoted[i + 1] != '\n'))) {
                 ++line;
             }
         }

@@ -20,10 +20,10 @@ std::string Text(double value) {
 // wrap-around of a negative number to a huge one.
 std::size_t Count(const std::string& option, const std::string& text, std::size_t low,
                   std::size_t high) {
-    const std::string accepted =
-        option + " takes a whole number from " + std::to_string(low) + " to " +
-        std::to_string(high) + ", not '" + text + "'";
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
+    const std::string accepted = option + " takes a whole number from " + std::to_string(low) +
+                                 " to " + std::to_string(high) + ", not '" + text + "'";
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         throw UsageError(accepted);
     }
     errno = 0;
@@ -167,11 +167,10 @@ std::size_t HostOptions::SamplesPerBit() const {
 void HostOptions::CheckConvolution(std::size_t channelRows) const {
     const double work = static_cast<double>(WaveSamples()) * static_cast<double>(channelRows);
     if (work <= maxConvolutionWork) return;
-    throw UsageError("--bits " + std::to_string(bits) + " gives " +
-                     std::to_string(WaveSamples()) + " waveform samples through a channel of " +
-                     std::to_string(channelRows) + " rows: " + Text(work) +
-                     " multiply-adds, more than the host's " + Text(maxConvolutionWork) +
-                     "; give fewer --bits or a shorter channel");
+    throw UsageError("--bits " + std::to_string(bits) + " gives " + std::to_string(WaveSamples()) +
+                     " waveform samples through a channel of " + std::to_string(channelRows) +
+                     " rows: " + Text(work) + " multiply-adds, more than the host's " +
+                     Text(maxConvolutionWork) + "; give fewer --bits or a shorter channel");
 }
 
 }  // namespace QuorvelZenthHost

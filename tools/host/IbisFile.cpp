@@ -134,7 +134,8 @@ private:
 
     void OnAlgorithmicLine(const std::string& line) {
         const std::vector<std::string> fields = Fields(line);
-        if (fields.empty() || Lower(fields[0]) != "executable") return;  // repeaters' Executable_Rx and _Tx
+        if (fields.empty() || Lower(fields[0]) != "executable")
+            return;  // repeaters' Executable_Rx and _Tx
         if (fields.size() != 4) {
             Fail(number,
                  "an Executable line needs a platform, a library file and a parameter file");

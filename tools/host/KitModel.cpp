@@ -25,13 +25,12 @@ std::string Beside(const std::string& ibsPath, const std::string& name) {
 // link inside the folder reaches a file elsewhere.
 void RequireInsideFolder(const std::string& ibsPath, const ExecutableLine& line,
                          const std::string& name, const char* what) {
-    const std::string refusal = ibsPath + ":" + std::to_string(line.line) + ": the " + what +
-                                " " + name +
+    const std::string refusal = ibsPath + ":" + std::to_string(line.line) + ": the " + what + " " +
+                                name +
                                 " is outside the folder of the .ibs file; IBIS takes files from "
                                 "that folder and the folders below it";
     const std::filesystem::path given(name);
-    if (given.has_root_name() || given.has_root_directory() || name[0] == '/' ||
-        name[0] == '\\') {
+    if (given.has_root_name() || given.has_root_directory() || name[0] == '/' || name[0] == '\\') {
         throw KitError(refusal);
     }
     std::error_code error;
@@ -40,8 +39,10 @@ void RequireInsideFolder(const std::string& ibsPath, const ExecutableLine& line,
     const std::filesystem::path base = std::filesystem::canonical(folder, error);
     if (error) throw KitError("cannot resolve the folder of " + ibsPath);
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(base / given, error);
-    if (error) throw KitError(ibsPath + ":" + std::to_string(line.line) + ": cannot resolve the " +
-                              what + " " + name);
+    if (error) {
+        throw KitError(ibsPath + ":" + std::to_string(line.line) + ": cannot resolve the " + what +
+                       " " + name);
+    }
     const auto [inBase, inResolved] =
         std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
     if (inBase != base.end() || inResolved == resolved.end()) throw KitError(refusal);

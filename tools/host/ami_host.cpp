@@ -11,9 +11,9 @@
 //                                         from the .ami file's defaults
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
