@@ -43,6 +43,15 @@ const char* const usage =
     "         --bit-time S  --bits N  --block N  --dump-impulse FILE  --dump-wave FILE\n"
     "         --tx-params TEXT  --rx-params TEXT (the two models of a link)\n";
 
+// One line on the standard error stream, whatever the text quotes from a
+// file name, an argument or the loader.
+void PrintError(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+    std::fprintf(stderr, "ami_host: %s\n", text.c_str());
+}
+
 void Dump(const std::string& path, const std::vector<double>& values) {
     if (!path.empty()) WriteNumbers(path, values);
 }
@@ -209,14 +218,14 @@ int main(int argc, char** argv) {
         if (!options.ibsFile.empty()) return DriveKitModel(options);
         return options.link ? DriveLink(options) : DriveLibrary(options);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "ami_host: %s (ami_host --help shows the usage)\n", error.what());
+        PrintError(std::string(error.what()) + " (ami_host --help shows the usage)");
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "ami_host: not enough memory for this run\n");
+        PrintError("not enough memory for this run");
     } catch (const std::runtime_error& error) {
         // Our own refusals: one line naming the file, option or library.
-        std::fprintf(stderr, "ami_host: %s\n", error.what());
+        PrintError(error.what());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "ami_host: stopped by an internal fault (%s)\n", error.what());
+        PrintError(std::string("stopped by an internal fault (") + error.what() + ")");
     }
     return 2;
 }
