@@ -1,10 +1,11 @@
 # cmake -DHOST=<ami_host> [-DEMULATOR=<command>] -DKIT=<kit dir> -DCASE=<name>
-#       -DEXPECTED=<regex> -DWORK_DIR=<dir> -P CheckHostRefusal.cmake
+#       -DEXPECTED=<regex> -DWORK_DIR=<dir> [-DEXTRA=<arg>!<arg>...] -P CheckHostRefusal.cmake
 #
-# Runs our host on a copy of the kit spoilt as CASE says and passes when it
-# ends with exit code 2 (its code for a refusal: not a crash), prints nothing
-# on the standard output and one line matching EXPECTED on the standard
-# error stream.
+# Runs our host on a copy of the kit spoilt as CASE says, with the EXTRA
+# arguments (separated by "!"), and passes when it ends with exit code 2
+# (its code for a refusal: not a crash), prints nothing on the standard
+# output, writes no file into the kit and one line matching EXPECTED on the
+# standard error stream.
 cmake_policy(VERSION 3.25)
 set(kit "${WORK_DIR}/${CASE}")
 file(REMOVE_RECURSE "${kit}")
@@ -25,13 +26,36 @@ elseif(CASE STREQUAL "missing-library")
   file(REMOVE ${libraries})
 elseif(CASE STREQUAL "refused-setting")
   list(APPEND arguments --set EQ_Level=16)
-else()
+elseif(CASE STREQUAL "deep-ami")
+  string(REPEAT "(a" 100000 opening)
+  string(REPEAT ")" 100000 closing)
+  file(WRITE "${kit}/Larkspur.ami" "(Larkspur ${opening} 1${closing})\n")
+elseif(CASE STREQUAL "empty-impulse")
+  file(WRITE "${kit}/impulse.txt" "# no samples\n")
+elseif(CASE STREQUAL "wide-impulse")
+  string(REPEAT "1 " 66 row)
+  file(WRITE "${kit}/impulse.txt" "${row}\n")
+elseif(CASE STREQUAL "fifo-impulse")
+  execute_process(COMMAND mkfifo "${kit}/impulse.txt" RESULT_VARIABLE made)
+  if(NOT made STREQUAL "0")
+    message(FATAL_ERROR "cannot make a FIFO")
+  endif()
+elseif(NOT CASE MATCHES "^option-")
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
+if(EXTRA)
+  string(REPLACE "!" ";" extra "${EXTRA}")
+  list(APPEND arguments ${extra})
+endif()
+file(GLOB_RECURSE before RELATIVE "${kit}" "${kit}/*")
 
 execute_process(COMMAND ${EMULATOR} ${HOST} ${arguments}
-  WORKING_DIRECTORY "${kit}"
+  WORKING_DIRECTORY "${kit}" TIMEOUT 60
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+file(GLOB_RECURSE after RELATIVE "${kit}" "${kit}/*")
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "files appeared: ${after}")
+endif()
 string(REGEX REPLACE "\r?\n$" "" line "${error}")
 if(NOT result STREQUAL "2")
   message(FATAL_ERROR "exit ${result} instead of 2; error output: ${error}")

@@ -118,4 +118,18 @@ TEST(KitFiles, EveryFileCarriesTheVersion) {
     }
 }
 
+// IBIS readers take a square bracket for the start of a keyword, some of
+// them wherever it stands: free text (notes, comments) holds none.
+TEST(KitFiles, TheIbsFileHoldsSquareBracketsOnlyAroundKeywords) {
+    std::istringstream lines(Text(kit + "/quorvel_zenth.ibs"));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const auto open = line.find('[');
+        if (open == std::string::npos) continue;
+        EXPECT_EQ(open, 0u) << number << ": " << line;
+        EXPECT_EQ(line.find_first_of("[]", line.find(']') + 1), std::string::npos)
+            << number << ": " << line;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // that says why. QZ_KIT_DIR is the kit of this build.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +99,25 @@ const std::string goodAmi =
     "  (GetWave_Exists (Usage Info) (Type Boolean) (Value False)))\n"
     " (Model_Specific (gain (Usage In) (Type Float) (Range 1 0 2) (Default 1))))\n";
 
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// The text with its one `from` replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string Ibs(const std::string& algorithmic) {
     return "[IBIS Ver] 7.1\n[Component] C\n| a comment [Model] X\n[Model] M\nModel_type Output\n" +
            algorithmic + "[End]\n";
@@ -135,9 +155,9 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"missing .ami", Ibs(Algorithmic(ThisPlatformLine("m.lib", "absent.ami"))), goodAmi, "M",
          "absent.ami does not exist"},
         {"unbalanced .ami", Ibs(good), goodAmi.substr(0, goodAmi.size() - 2), "M",
-         "m.ami: its parentheses do not balance"},
+         "m.ami:1: the group M is not closed"},
         {"two outermost groups", Ibs(good), goodAmi + "(N (x 1))", "M",
-         "m.ami: it holds more than one outermost group"},
+         "m.ami:5: it holds more than one outermost group"},
         {"no GetWave_Exists", Ibs(good),
          "(M (Reserved_Parameters (Init_Returns_Impulse (Usage Info) (Type Boolean) (Value "
          "True))))",
@@ -145,7 +165,49 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"no Type", Ibs(good),
          "(M (Reserved_Parameters (Init_Returns_Impulse (Usage Info) (Type Boolean) (Value True))"
          " (GetWave_Exists (Usage Info) (Value True))))",
-         "M", "m.ami: the parameter GetWave_Exists has no Type"},
+         "M", "m.ami:1: the parameter GetWave_Exists has no Type"},
+        // Hostile or careless kits: each refused with the file, the line and the reason.
+        {"a second [Model] in another case", Ibs(good) + "[Model] m\n", goodAmi, "M",
+         ":10: a second [Model] m (line 4 has [Model] M)"},
+        {"a library above the folder", Ibs(Algorithmic(ThisPlatformLine("../m.lib", "m.ami"))),
+         goodAmi, "M", ":7: the library ../m.lib is outside the folder of the .ibs file"},
+        {"an absolute library", Ibs(Algorithmic(ThisPlatformLine("/bin/sh", "m.ami"))), goodAmi,
+         "M", ":7: the library /bin/sh is outside the folder of the .ibs file"},
+        {"a parameter file above the folder",
+         Ibs(Algorithmic(ThisPlatformLine("m.lib", "sub/../../m.ami"))), goodAmi, "M",
+         ":7: the parameter file sub/../../m.ami is outside the folder"},
+        {"nesting 100000 deep", Ibs(good),
+         "(M " + Repeated("(a\n", 100000) + "1" + Repeated(")", 100001), "M",
+         "m.ami:64: groups nested deeper than 64 levels"},
+        {"a Default outside its Range", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Range 1 0 2) (Default 99)"), "M",
+         "m.ami:4: the Default 99 of gain: outside the range 0 to 2"},
+        {"a Default of another Type", Ibs(good),
+         Replaced(goodAmi, "(Default 1)", "(Default eight)"), "M",
+         "m.ami:4: the Default eight of gain: not a number (Type Float"},
+        {"a Default outside its List", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(List 1 2) (Default 3)"), "M",
+         "m.ami:4: the Default 3 of gain: not one of 1, 2"},
+        {"a Range without its maximum", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0)"), "M",
+         "m.ami:4: the Range of gain needs a typical value, a minimum and a maximum"},
+        {"a second Model_Specific", Ibs(good),
+         Replaced(goodAmi, "))))\n",
+                  ")))\n (Model_Specific (x (Usage In) (Type Float) (Value 1))))"),
+         "M", "m.ami:5: a second Model_Specific in M (line 4 has Model_Specific)"},
+        {"a parameter declared twice", Ibs(good),
+         Replaced(goodAmi, "(Default 1))",
+                  "(Default 1))\n (GAIN (Usage In) (Type Float) (Value 1))"),
+         "M", "m.ami:5: a second GAIN in Model_Specific (line 4 has gain)"},
+        {"an unknown Usage", Ibs(good), Replaced(goodAmi, "(Usage In)", "(Usage Inward)"), "M",
+         "m.ami:4: the Usage of gain is 'Inward', not one of In, Out, InOut, Info"},
+        {"values beside groups", Ibs(good), Replaced(goodAmi, "(Default 1)", "(Default 1 (x 2))"),
+         "M", "m.ami:4: the group Default holds both values and groups"},
+        {"an unended quote", Ibs(good), Replaced(goodAmi, "(Default 1)", "(Default \"1)"), "M",
+         "m.ami:4: a quoted text without its closing quote"},
+        {"a NUL byte", Ibs(good),
+         Replaced(goodAmi, "(Default 1)", std::string("(Default 1\0)", 12)), "M",
+         "m.ami:4: a NUL byte: it is not a text file"},
     };
     const fs::path directory = fs::current_path() / "malformed_kits";
     for (const MalformedKit& malformed : cases) {
@@ -163,6 +225,88 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
     EXPECT_NE(Refusal([&] {
                   KitModel::Find((directory / "absent.ibs").string(), "M");
               }).find("absent.ibs does not exist"),
+              std::string::npos);
+}
+
+// A fresh folder of the build holding m.ibs, m.ami and m.lib.
+fs::path WriteKit(const std::string& name, const std::string& ibs, const std::string& ami) {
+    const fs::path directory = fs::current_path() / name;
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    std::ofstream(directory / "m.ibs", std::ios::binary) << ibs;
+    std::ofstream(directory / "m.ami", std::ios::binary) << ami;
+    std::ofstream(directory / "m.lib") << "not a library";
+    return directory;
+}
+
+std::string WithCrLf(const std::string& text) {
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+TEST(KitReader, ReadsWhatIbisAllowsKeywordsInAnyCaseCommentsAndBlanksAnywhere) {
+    const ExecutablePlatform platform = ExecutablePlatform::Current();
+    const std::string ibs = WithCrLf(
+        "[ibis ver] 7.1\n[Notes] Free text may name keywords\n"
+        "        such as [Model] X or [Algorithmic Model] inside it.\n"
+        "[MODEL] M\nModel_type Output\n[ALGORITHMIC_MODEL]\n"
+        "executable " +
+        Lower(platform.system) + "_gcc_" + std::to_string(platform.bits) +
+        " m.lib m.ami | the library and its parameters\n[end algorithmic model]\n[end]\n");
+    const std::string ami = WithCrLf(
+        "| parameters of M\n(M (reserved_parameters\n"
+        "  (init_returns_impulse (usage info) (type boolean) (value TRUE))\n"
+        "  (GetWave_Exists (Usage Info) (Type Boolean) (Value false)))\n"
+        "| a comment between the branches\n" +
+        std::string(200, ' ') +
+        " (model_specific (gain (usage in) (type float) (range 1 0 2) (default 1.5))\n"
+        "  (on | a comment where a blank may stand\n"
+        "   (Usage In) (Type Boolean) (List True False) (Default false))))\n");
+    const fs::path directory = WriteKit("lenient_kit", ibs, ami);
+    const IbisFile ibis = IbisFile::Read((directory / "m.ibs").string());
+    EXPECT_EQ(ibis.models().size(), 1u);
+    const KitModel model = KitModel::Find((directory / "m.ibs").string(), "m");
+    EXPECT_EQ(model.name(), "M");
+    EXPECT_EQ(model.executable().line, 7);
+    EXPECT_TRUE(model.ami().initReturnsImpulse());
+    EXPECT_FALSE(model.ami().getWaveExists());
+    ASSERT_NE(model.ami().Reserved("GETWAVE_EXISTS"), nullptr);
+    ASSERT_EQ(model.ami().parameters().size(), 2u);
+    EXPECT_EQ(model.ami().parameters()[0].usage, "In");
+    EXPECT_EQ(model.ami().parameters()[0].line, 6);
+    // The models' own reader takes True and False as written here.
+    EXPECT_EQ(model.ParameterString(), "(M (gain 1.5) (on False))");
+    EXPECT_EQ(model.ParameterString({{"on", "true"}}), "(M (gain 1.5) (on True))");
+}
+
+TEST(KitReader, FilesAreTakenFromTheIbsFolderAfterLinksAreResolved) {
+    const std::string ibs = Ibs(Algorithmic(ThisPlatformLine("m.lib", "m.ami")));
+    const fs::path directory = WriteKit("linked_kit", ibs, goodAmi);
+    const std::string ibsPath = (directory / "m.ibs").string();
+    const fs::path outside = directory.parent_path() / "outside.lib";
+    std::ofstream(outside) << "elsewhere";
+
+#if !defined(_WIN32)  // links need privileges on Windows
+    // A link to a file of the folder is followed; one that leaves it is not.
+    fs::create_directories(directory / "libs");
+    fs::rename(directory / "m.lib", directory / "libs" / "m.lib");
+    fs::create_symlink("libs/m.lib", directory / "m.lib");
+    EXPECT_NO_THROW(KitModel::Find(ibsPath, "M"));
+    fs::remove(directory / "m.lib");
+    fs::create_symlink(outside, directory / "m.lib");
+    EXPECT_NE(Refusal([&] {
+                  KitModel::Find(ibsPath, "M");
+              }).find(":7: the library m.lib is outside the folder of the .ibs file"),
+              std::string::npos);
+    fs::remove(directory / "m.lib");
+    std::ofstream(directory / "m.lib") << "not a library";
+#endif
+
+    // A parameter file that is no regular file is refused before it is read.
+    fs::remove(directory / "m.ami");
+    fs::create_directories(directory / "m.ami");
+    EXPECT_NE(Refusal([&] { KitModel::Find(ibsPath, "M"); }).find("m.ami is not a regular file"),
               std::string::npos);
 }
 

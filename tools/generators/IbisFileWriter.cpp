@@ -153,17 +153,19 @@ std::string IbisFileText(const std::vector<KitModel>& models, const std::string&
     out << "[File Name]      " << kitIbisFileName << "\n";
     out << "[File Rev]       " << version << "\n";
     out << "[Source]         Quorvel Zenth model kit " << version << ".\n";
+    // Free text holds no square brackets: some readers take a bracket
+    // anywhere on a line for the start of a keyword.
     out << "[Notes]          The transmitter pins TX_P and TX_N and the receiver pins RX_P\n"
            "                 and RX_N are differential pairs. Each side offers its full\n"
-           "                 model and a pass-through model through a [Model Selector];\n"
-           "                 the full model is the default. Every [Algorithmic Model]\n"
+           "                 model and a pass-through model through a model selector;\n"
+           "                 the full model is the default. The algorithmic model of each\n"
            "                 names the library of each platform and width, and the .ami\n"
            "                 parameter file, both in the folder of this file.\n"
            "                 The analog data are nominal values, not measurements: a\n"
            "                 1.0 V supply, a linear 50 ohm transmitter output, a receiver\n"
-           "                 input with its 50 ohm termination to ground in its\n"
-           "                 [GND Clamp] table and diode clamps. The package is left to\n"
-           "                 the channel model.\n";
+           "                 input with its 50 ohm termination to ground in its GND clamp\n"
+           "                 table and diode clamps. The package is left to the channel\n"
+           "                 model.\n";
     out << "[Disclaimer]     The models describe the behaviour of the link's equalisation\n"
            "                 and output stages; they are not a description of silicon.\n";
     out << "[Copyright]      Quorvel.\n";

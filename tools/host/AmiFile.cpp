@@ -1,10 +1,12 @@
 #include "AmiFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
+#include <map>
 #include <sstream>
 
+#include "AmiTree.h"
 #include "KitError.h"
 #include "ParamClassify.h"
 #include "ParamTree.h"
@@ -13,115 +15,41 @@ namespace QuorvelZenthHost {
 
 namespace {
 
+const char* const usages[] = {"In", "Out", "InOut", "Info"};
+const char* const types[] = {"Integer", "Float", "UI", "Tap", "Boolean", "String"};
 const char* const formats[] = {"Value", "Range", "List", "Corner", "Increment", "Steps"};
+const char* const booleans[] = {"True", "False"};
 
-std::string ParseFailure(int32_t status) {
-    switch (status) {
-        case ParseUnbalanced:
-            return "its parentheses do not balance";
-        case ParseNoOpening:
-            return "it does not begin with an opening parenthesis";
-        case ParseNoInputOrParent:
-            return "its outermost group is not a branch of parameters";
-        case ParseNoMemory:
-            return "out of memory";
-        case ParseNotUnderRoot:
-            return "it holds more than one outermost group";
-        case ParseStrayClosing:
-            return "a closing parenthesis has no group to close";
-        case ParseEndBeforeStart:
-            return "a group has a name but no value";
-        case ParseWhitespaceRun:
-            return "a run of blanks is longer than 120 characters";
-        default:
-            return "it is not a parameter tree (status " + std::to_string(status) + ")";
-    }
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
-struct TreeHolder {
-    ParamTree* tree = nullptr;
-    ~TreeHolder() { FreeParamTree(&tree); }
-};
+bool SameWord(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
-std::vector<const ParamNode*> Children(const ParamNode* branch, EntryKind kind) {
-    std::vector<const ParamNode*> nodes;
-    for (int32_t i = 0; i < branch->count; ++i) {
-        const ParamEntry& entry = ParamChildren(branch)[i];
-        if (entry.kind == kind && entry.node != nullptr) nodes.push_back(entry.node);
+// The standard spelling of a reserved word written in any case; empty when
+// it is none of them.
+template <std::size_t count>
+std::string Standard(const std::string& word, const char* const (&words)[count]) {
+    for (const char* standard : words) {
+        if (SameWord(word, standard)) return standard;
     }
-    return nodes;
+    return "";
 }
 
-std::vector<std::string> Values(const ParamNode* leaf) {
-    std::vector<std::string> values;
-    for (int32_t i = 0; i < leaf->count; ++i) values.emplace_back(ParamValues(leaf)[i].text);
-    return values;
+template <std::size_t count>
+std::string Listed(const char* const (&words)[count]) {
+    std::string list;
+    for (const char* word : words) list += (list.empty() ? "" : ", ") + std::string(word);
+    return list;
 }
 
-bool IsFormat(const std::string& name) {
-    for (const char* format : formats) {
-        if (name == format) return true;
-    }
-    return false;
+std::string Joined(const std::vector<std::string>& values) {
+    std::string list;
+    for (const std::string& value : values) list += (list.empty() ? "" : ", ") + value;
+    return list;
 }
-
-class DeclarationReader {
-public:
-    explicit DeclarationReader(const std::string& filePath) : path(filePath) {}
-
-    // The declarations below a branch: a branch with a Usage leaf is one,
-    // any other branch a group of them.
-    void Collect(const ParamNode* branch, const std::string& prefix,
-                 std::vector<AmiDeclaration>& declarations) const {
-        for (const ParamNode* child : Children(branch, EntryBranch)) {
-            const std::string name = prefix + child->name;
-            if (HasLeaf(child, "Usage")) {
-                declarations.push_back(Declaration(child, name));
-            } else {
-                Collect(child, name + ".", declarations);
-            }
-        }
-    }
-
-private:
-    static bool HasLeaf(const ParamNode* branch, const char* name) {
-        for (const ParamNode* leaf : Children(branch, EntryLeaf)) {
-            if (std::string(leaf->name) == name) return true;
-        }
-        return false;
-    }
-
-    AmiDeclaration Declaration(const ParamNode* branch, const std::string& name) const {
-        AmiDeclaration declared;
-        declared.name = name;
-        for (const ParamNode* leaf : Children(branch, EntryLeaf)) {
-            const std::string keyword = leaf->name;
-            const std::vector<std::string> values = Values(leaf);
-            const std::string first = values.empty() ? "" : values[0];
-            if (keyword == "Usage") {
-                declared.usage = first;
-            } else if (keyword == "Type") {
-                declared.type = first;
-            } else if (keyword == "Default") {
-                declared.defaultValue = first;
-            } else if (keyword == "Description") {
-                declared.description = first;
-            } else if (IsFormat(keyword)) {
-                declared.format = keyword;
-                declared.values = values;
-            }
-        }
-        if (declared.type.empty()) Fail("the parameter " + name + " has no Type");
-        if (declared.format.empty() || declared.values.empty()) {
-            Fail("the parameter " + name + " has no Value, Range or List");
-        }
-        return declared;
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const { throw KitError(path + ": " + what); }
-
-    const std::string path;
-};
 
 // strtod rather than stod: a number too large for a double is infinite,
 // not an exception.
@@ -132,50 +60,199 @@ bool IsNumber(const std::string& text) {
     return type == ValueInteger || type == ValueReal;
 }
 
-std::string Quoted(const AmiDeclaration& declared, const std::string& value) {
-    return declared.type == "String" ? "\"" + value + "\"" : value;
+bool IsNumeric(const AmiDeclaration& declared) {
+    return declared.type == "Integer" || declared.type == "Float" || declared.type == "UI" ||
+           declared.type == "Tap";
 }
 
-// Refuses a value the declaration does not allow, as a simulator would.
-void CheckSetting(const AmiDeclaration& declared, const std::string& value,
-                  const std::string& path) {
-    const std::string setting = declared.name + " " + value;
-    auto fail = [&](const std::string& why) { throw KitError(setting + ": " + why); };
-    if (!declared.Passed()) fail("the model is not given it (Usage " + declared.usage + ")");
-    if (declared.format == "Value") {
-        fail("it is fixed at " + declared.values[0] + " by " + path);
+// Why the declaration's Type does not allow the value; empty when it does.
+std::string TypeRefusal(const AmiDeclaration& declared, const std::string& value) {
+    if (declared.type == "Integer" && ClassifyParamValue(value.c_str()) != ValueInteger) {
+        return "not an integer";
     }
-    const int32_t type = ClassifyParamValue(value.c_str());
-    const std::string declaredType = " (Type " + declared.type + " in " + path + ")";
-    if (declared.type == "Integer" && type != ValueInteger) fail("not an integer" + declaredType);
-    if ((declared.type == "Float" || declared.type == "UI" || declared.type == "Tap") &&
-        !IsNumber(value)) {
-        fail("not a number" + declaredType);
-    }
-    if (declared.type == "Boolean" && type != ValueBoolean) {
-        fail("neither True nor False" + declaredType);
+    if (IsNumeric(declared) && !IsNumber(value)) return "not a number";
+    if (declared.type == "Boolean" && Standard(value, booleans).empty()) {
+        return "neither True nor False";
     }
     if (declared.type == "String" && value.find('"') != std::string::npos) {
-        fail("a text must not hold a double quote");
+        return "a text must not hold a double quote";
     }
+    return "";
+}
+
+// Why the declaration does not allow the value: its Type, the bounds of its
+// Range or the entries of its List. Empty when it does.
+std::string Refusal(const AmiDeclaration& declared, const std::string& value,
+                    const std::string& path) {
+    const std::string type = TypeRefusal(declared, value);
+    if (!type.empty()) return type + " (Type " + declared.type + " in " + path + ")";
     if (declared.format == "Range" && declared.values.size() == 3 && IsNumber(value)) {
         const double number = Number(value);
-        if (number < Number(declared.values[1]) || number > Number(declared.values[2])) {
-            fail("outside the range " + declared.values[1] + " to " + declared.values[2] +
-                 " that " + path + " declares");
+        if (!(number >= Number(declared.values[1]) && number <= Number(declared.values[2]))) {
+            return "outside the range " + declared.values[1] + " to " + declared.values[2] +
+                   " that " + path + " declares";
         }
     }
     if (declared.format == "List") {
         for (const std::string& entry : declared.values) {
             const bool equal = IsNumber(entry) && IsNumber(value) ? Number(entry) == Number(value)
+                               : declared.type == "Boolean"       ? SameWord(entry, value)
                                                                   : entry == value;
-            if (equal) return;
+            if (equal) return "";
         }
-        std::string list;
-        for (const std::string& entry : declared.values) list += (list.empty() ? "" : ", ") + entry;
-        fail("not one of " + list + " that " + path + " declares");
+        return "not one of " + Joined(declared.values) + " that " + path + " declares";
     }
+    return "";
 }
+
+// True and False as the models' reader takes them.
+std::string Spelled(const AmiDeclaration& declared, const std::string& value) {
+    if (declared.type == "Boolean") {
+        const std::string standard = Standard(value, booleans);
+        if (!standard.empty()) return standard;
+    }
+    return value;
+}
+
+std::string Quoted(const AmiDeclaration& declared, const std::string& value) {
+    return declared.type == "String" ? "\"" + value + "\"" : value;
+}
+
+class DeclarationReader {
+public:
+    explicit DeclarationReader(const std::string& filePath) : path(filePath) {}
+
+    // The declarations below a branch: a branch with a Usage leaf is one,
+    // any other branch a group of them.
+    void Collect(const AmiNode& branch, const std::string& prefix,
+                 std::vector<AmiDeclaration>& declarations) const {
+        RefuseRepeats(branch);
+        for (const AmiNode& child : branch.children) {
+            if (!child.IsBranch()) continue;
+            const std::string name = prefix + child.name;
+            if (HasLeaf(child, "usage")) {
+                declarations.push_back(Declaration(child, name));
+            } else {
+                Collect(child, name + ".", declarations);
+            }
+        }
+    }
+
+    [[noreturn]] void Fail(int line, const std::string& what) const {
+        throw KitError(path + ":" + std::to_string(line) + ": " + what);
+    }
+
+    // Two groups of one name (in any case) in a branch: a reader would
+    // take one of them and drop the other.
+    void RefuseRepeats(const AmiNode& branch) const {
+        std::map<std::string, const AmiNode*> seen;
+        for (const AmiNode& second : branch.children) {
+            const auto [at, added] = seen.emplace(Lower(second.name), &second);
+            if (added) continue;
+            const AmiNode& first = *at->second;
+            Fail(second.line, "a second " + second.name + " in " + branch.name + " (line " +
+                                  std::to_string(first.line) + " has " + first.name + ")");
+        }
+    }
+
+private:
+    static bool HasLeaf(const AmiNode& branch, const char* name) {
+        for (const AmiNode& child : branch.children) {
+            if (!child.IsBranch() && Lower(child.name) == name) return true;
+        }
+        return false;
+    }
+
+    AmiDeclaration Declaration(const AmiNode& branch, const std::string& name) const {
+        AmiDeclaration declared;
+        declared.name = name;
+        declared.line = branch.line;
+        RefuseRepeats(branch);
+        for (const AmiNode& leaf : branch.children) {
+            if (leaf.IsBranch()) continue;
+            const std::string keyword = Lower(leaf.name);
+            const std::string first = leaf.values.empty() ? "" : leaf.values[0];
+            const std::string format = Standard(leaf.name, formats);
+            if (keyword == "usage") {
+                declared.usage = Standard(first, usages);
+                if (declared.usage.empty()) {
+                    Fail(leaf.line, "the Usage of " + name + " is '" + first + "', not one of " +
+                                        Listed(usages));
+                }
+            } else if (keyword == "type") {
+                declared.type = Standard(first, types);
+                if (declared.type.empty()) {
+                    Fail(leaf.line, "the Type of " + name + " is '" + first + "', not one of " +
+                                        Listed(types));
+                }
+            } else if (keyword == "default") {
+                declared.defaultValue = first;
+                if (first.empty()) Fail(leaf.line, "the Default of " + name + " has no value");
+            } else if (keyword == "description") {
+                declared.description = first;
+            } else if (!format.empty()) {
+                if (!declared.format.empty()) {
+                    Fail(leaf.line, name + " has both " + declared.format + " and " + format);
+                }
+                declared.format = format;
+                declared.values = leaf.values;
+            }
+        }
+        if (declared.type.empty()) Fail(branch.line, "the parameter " + name + " has no Type");
+        if (declared.format.empty() || declared.values.empty()) {
+            Fail(branch.line, "the parameter " + name + " has no Value, Range or List");
+        }
+        Check(declared);
+        for (std::string& value : declared.values) value = Spelled(declared, value);
+        declared.defaultValue = Spelled(declared, declared.defaultValue);
+        return declared;
+    }
+
+    // The format's values and the Default as the Type, Range or List
+    // allows them: a simulator would otherwise pass a value the model
+    // cannot take.
+    void Check(const AmiDeclaration& declared) const {
+        const std::string& name = declared.name;
+        if (declared.format == "Range") {
+            if (declared.values.size() != 3) {
+                Fail(declared.line, "the Range of " + name +
+                                        " needs a typical value, a minimum "
+                                        "and a maximum, not " +
+                                        std::to_string(declared.values.size()) + " values");
+            }
+            if (IsNumeric(declared) && IsNumber(declared.values[1]) &&
+                IsNumber(declared.values[2]) &&
+                Number(declared.values[1]) > Number(declared.values[2])) {
+                Fail(declared.line, "the Range of " + name + " has its minimum " +
+                                        declared.values[1] + " above its maximum " +
+                                        declared.values[2]);
+            }
+        }
+        for (const std::string& value : declared.values) {
+            const std::string why = TypeRefusal(declared, value);
+            if (!why.empty()) {
+                Fail(declared.line, "the " + declared.format + " of " + name + " holds " + value +
+                                        ": " + why + " (Type " + declared.type + ")");
+            }
+        }
+        if (declared.format == "Range") {
+            const std::string why = Refusal(declared, declared.values[0], path);
+            if (!why.empty()) {
+                Fail(declared.line,
+                     "the typical value " + declared.values[0] + " of " + name + ": " + why);
+            }
+        }
+        if (!declared.defaultValue.empty()) {
+            const std::string why = Refusal(declared, declared.defaultValue, path);
+            if (!why.empty()) {
+                Fail(declared.line,
+                     "the Default " + declared.defaultValue + " of " + name + ": " + why);
+            }
+        }
+    }
+
+    const std::string path;
+};
 
 // Writes the passed declarations, nesting the dotted names of groups.
 void WriteGroup(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& items) {
@@ -206,60 +283,77 @@ std::string AmiDeclaration::Chosen() const {
 }
 
 AmiFile AmiFile::Read(const std::string& path) {
-    std::ifstream in = OpenKitFile(path);
+    std::ifstream in = OpenKitFile(path, maxFileBytes);
     std::ostringstream text;
     text << in.rdbuf();
+    return Parse(text.str(), path);
+}
 
-    TreeHolder holder;
-    const int32_t status = ParseParamTree(text.str().c_str(), &holder.tree);
-    if (status != ParseOk) throw KitError(path + ": " + ParseFailure(status));
-    const ParamNode* root = holder.tree->count > 0 ? holder.tree->entries[0].node : nullptr;
-    if (root == nullptr) throw KitError(path + ": " + ParseFailure(ParseNoInputOrParent));
+AmiFile AmiFile::Parse(const std::string& text, const std::string& path) {
+    const AmiNode root = AmiTree::Parse(text, path);
+    const DeclarationReader reader(path);
+    if (!root.IsBranch())
+        reader.Fail(root.line, "its outermost group is not a branch of parameters");
+    reader.RefuseRepeats(root);
 
     AmiFile file;
     file.filePath = path;
-    file.root = root->name;
-    const DeclarationReader reader(path);
-    for (const ParamNode* branch : Children(root, EntryBranch)) {
-        const std::string name = branch->name;
-        if (name == "Reserved_Parameters") reader.Collect(branch, "", file.reservedParameters);
-        if (name == "Model_Specific") reader.Collect(branch, "", file.modelSpecific);
+    file.root = root.name;
+    for (const AmiNode& branch : root.children) {
+        if (!branch.IsBranch()) continue;
+        const std::string name = Lower(branch.name);
+        if (name == "reserved_parameters") reader.Collect(branch, "", file.reservedParameters);
+        if (name == "model_specific") reader.Collect(branch, "", file.modelSpecific);
     }
 
     // The two reserved parameters that tell a simulator which flows the
     // model serves.
     auto flag = [&](const char* name) {
-        for (const AmiDeclaration& declared : file.reservedParameters) {
-            if (declared.name != name) continue;
-            const std::string value = declared.Chosen();
-            if (value != "True" && value != "False") {
-                throw KitError(path + ": " + name + " must be True or False");
-            }
-            return value == "True";
+        const AmiDeclaration* declared = file.Reserved(name);
+        if (declared == nullptr) {
+            throw KitError(path + ": Reserved_Parameters declares no " + name);
         }
-        throw KitError(path + ": Reserved_Parameters declares no " + name);
+        const std::string value = Standard(declared->Chosen(), booleans);
+        if (value.empty()) {
+            reader.Fail(declared->line, std::string(name) + " must be True or False");
+        }
+        return value == "True";
     };
     file.returnsImpulse = flag("Init_Returns_Impulse");
     file.hasGetWave = flag("GetWave_Exists");
     return file;
 }
 
+const AmiDeclaration* AmiFile::Reserved(const std::string& name) const {
+    for (const AmiDeclaration& declared : reservedParameters) {
+        if (SameWord(declared.name, name)) return &declared;
+    }
+    return nullptr;
+}
+
 std::string AmiFile::ParameterString(const ParameterSettings& settings) const {
     for (const auto& [name, value] : settings) {
-        bool declared = false;
-        for (const AmiDeclaration& parameter : modelSpecific) {
-            if (parameter.name != name) continue;
-            CheckSetting(parameter, value, filePath);
-            declared = true;
+        const AmiDeclaration* parameter = nullptr;
+        for (const AmiDeclaration& declared : modelSpecific) {
+            if (declared.name == name) parameter = &declared;
         }
-        if (!declared) {
+        if (parameter == nullptr) {
             std::string names;
-            for (const AmiDeclaration& parameter : modelSpecific) {
-                if (parameter.Passed()) names += (names.empty() ? "" : ", ") + parameter.name;
+            for (const AmiDeclaration& declared : modelSpecific) {
+                if (declared.Passed()) names += (names.empty() ? "" : ", ") + declared.name;
             }
             throw KitError(filePath + " declares no parameter " + name +
                            (names.empty() ? "; the model takes none" : "; it declares " + names));
         }
+        const std::string setting = name + " " + value + ": ";
+        if (!parameter->Passed()) {
+            throw KitError(setting + "the model is not given it (Usage " + parameter->usage + ")");
+        }
+        if (parameter->format == "Value") {
+            throw KitError(setting + "it is fixed at " + parameter->values[0] + " by " + filePath);
+        }
+        const std::string why = Refusal(*parameter, value, filePath);
+        if (!why.empty()) throw KitError(setting + why);
     }
 
     std::vector<std::pair<std::string, std::string>> items;
@@ -267,7 +361,7 @@ std::string AmiFile::ParameterString(const ParameterSettings& settings) const {
         if (!parameter.Passed()) continue;
         std::string value = parameter.Chosen();
         for (const auto& [name, setting] : settings) {
-            if (name == parameter.name) value = setting;
+            if (name == parameter.name) value = Spelled(parameter, setting);
         }
         items.emplace_back(parameter.name, Quoted(parameter, value));
     }

@@ -1,9 +1,12 @@
-// An IBIS-AMI parameter file (.ami) as a simulator reads it, parsed with the
-// models' own parameter-tree reader: the reserved parameters that choose the
-// flows, the model-specific parameter declarations, and the parameter string
-// a simulator hands to AMI_Init.
+// An IBIS-AMI parameter file (.ami) as a simulator reads it (AmiTree): the
+// reserved parameters that choose the flows, the model-specific parameter
+// declarations, and the parameter string a simulator hands to AMI_Init.
+// Keywords and reserved words (Usage, In, Type, Integer, Range, Default,
+// True, Reserved_Parameters, ...) are taken in any case and kept here in
+// their standard spelling.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@ struct AmiDeclaration {
     std::vector<std::string> values;  // the format's values, quotes removed
     std::string defaultValue;         // empty when the file gives none
     std::string description;
+    int line = 0;  // of the declaration in the file
 
     // Passed to the model in the parameter string.
     bool Passed() const { return usage == "In" || usage == "InOut"; }
@@ -35,7 +39,15 @@ public:
     // Throws KitError when the file cannot be read, does not parse as a
     // parameter tree, lacks Init_Returns_Impulse or GetWave_Exists, or
     // declares a parameter without Usage, Type or a format.
+    // Also refuses a file that is not a regular file or is larger than
+    // maxFileBytes, two declarations of one name in a branch, and a Default
+    // or a format's value that its Type, Range or List does not allow.
     static AmiFile Read(const std::string& path);
+    // The same from the file's text; `path` names it in the messages.
+    static AmiFile Parse(const std::string& text, const std::string& path);
+
+    // An .ami file is a few kilobytes.
+    static constexpr std::uintmax_t maxFileBytes = 16u << 20;
 
     const std::string& path() const { return filePath; }
     // The model name the library looks its parameters up under.
@@ -44,6 +56,9 @@ public:
     bool getWaveExists() const { return hasGetWave; }
     const std::vector<AmiDeclaration>& reserved() const { return reservedParameters; }
     const std::vector<AmiDeclaration>& parameters() const { return modelSpecific; }
+    // The reserved parameter of that name, matched in any case; null when
+    // the file does not declare it.
+    const AmiDeclaration* Reserved(const std::string& name) const;
 
     // "(root (name value) ...)": every model-specific parameter that is
     // passed, in file order, with its chosen value or the setting given for

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,7 +43,12 @@ ImpulseMatrix ExampleChannel(double sampleInterval, std::size_t rows, std::size_
     return matrix;
 }
 
-ImpulseMatrix ReadImpulseFile(const std::string& path) {
+ImpulseMatrix ReadImpulseFile(const std::string& path, const ImpulseFileLimits& limits) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) throw std::runtime_error(path + " does not exist");
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw std::runtime_error(path + " is not a regular file");
+    }
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::vector<std::vector<double>> rows;
@@ -53,9 +59,22 @@ ImpulseMatrix ReadImpulseFile(const std::string& path) {
         std::istringstream fields(line);
         std::vector<double> row;
         double value;
-        while (fields >> value) row.push_back(value);
-        if (!fields.eof()) throw std::runtime_error(where + "not a number in: " + line);
+        while (row.size() <= limits.columns && fields >> value) row.push_back(value);
+        if (row.size() > limits.columns) {
+            throw std::runtime_error(where + "more than " + std::to_string(limits.columns) +
+                                     " columns; at most " + std::to_string(limits.columns) +
+                                     " are taken");
+        }
+        if (!fields.eof()) {
+            const std::string shown = line.size() > 40 ? line.substr(0, 40) + "..." : line;
+            throw std::runtime_error(where + "not a number in: " + shown);
+        }
         if (row.empty()) continue;
+        if (rows.size() == limits.rows) {
+            throw std::runtime_error(where + "more than " + std::to_string(limits.rows) +
+                                     " rows; at most " + std::to_string(limits.rows) +
+                                     " are taken");
+        }
         if (!rows.empty() && row.size() != rows.front().size()) {
             throw std::runtime_error(where + std::to_string(row.size()) +
                                      " columns where the first row has " +

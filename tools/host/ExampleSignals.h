@@ -20,10 +20,18 @@ struct ImpulseMatrix {
 // with a DC gain of 0.7, and each aggressor a small crosstalk response.
 ImpulseMatrix ExampleChannel(double sampleInterval, std::size_t rows, std::size_t aggressors);
 
+// The largest impulse file a reader takes; by default any size.
+struct ImpulseFileLimits {
+    std::size_t rows = static_cast<std::size_t>(-1);
+    std::size_t columns = static_cast<std::size_t>(-1);
+};
+
 // Reads a text file of numbers, one matrix row per line, one column per
 // number; lines starting with '#' are comments. Throws std::runtime_error
-// naming the file and line of the first fault.
-ImpulseMatrix ReadImpulseFile(const std::string& path);
+// naming the file and line of the first fault, or naming the file when it
+// is not a regular file (a FIFO would block the reader) or holds more rows
+// or columns than the limits.
+ImpulseMatrix ReadImpulseFile(const std::string& path, const ImpulseFileLimits& limits = {});
 
 // A PRBS-7 bit stream at +-0.5, each bit held for samplesPerBit samples.
 std::vector<double> PrbsWave(std::size_t samplesPerBit, std::size_t bits);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "KitError.h"
@@ -56,10 +57,16 @@ public:
         std::string raw;
         while (std::getline(in, raw)) {
             ++number;
-            const std::string line = Trim(raw.substr(0, raw.find(commentChar)));
+            if (raw.find('\0') != std::string::npos) {
+                Fail(number, "a NUL byte: it is not a text file");
+            }
+            const std::string uncommented = raw.substr(0, raw.find(commentChar));
+            const std::string line = Trim(uncommented);
             if (line.empty()) continue;
+            // A keyword starts in the first column: a bracket further in is
+            // free text, as in the notes.
             Keyword keyword;
-            if (ParseKeyword(line, keyword)) {
+            if (ParseKeyword(uncommented, keyword)) {
                 OnKeyword(keyword);
             } else if (inAlgorithmicModel) {
                 OnAlgorithmicLine(line);
@@ -94,6 +101,15 @@ private:
         } else if (keyword.name == "model") {
             const std::vector<std::string> fields = Fields(keyword.argument);
             if (fields.empty()) Fail(number, "[Model] without a name");
+            // Model names are matched in any case: two that differ only in
+            // case name one model.
+            const auto [at, added] = modelIndex.emplace(Lower(fields[0]), models.size());
+            if (!added) {
+                const IbisModel& earlier = models[at->second];
+                Fail(number, "a second [Model] " + fields[0] + " (line " +
+                                 std::to_string(earlier.line) + " has [Model] " + earlier.name +
+                                 ")");
+            }
             models.push_back(IbisModel{fields[0], "", number, false, {}});
         } else if (keyword.name == "algorithmic model") {
             if (models.empty()) Fail(number, "[Algorithmic Model] outside a [Model]");
@@ -118,7 +134,8 @@ private:
 
     void OnAlgorithmicLine(const std::string& line) {
         const std::vector<std::string> fields = Fields(line);
-        if (fields[0] != "Executable") return;  // repeaters' Executable_Rx and _Tx
+        if (fields.empty() || Lower(fields[0]) != "executable")
+            return;  // repeaters' Executable_Rx and _Tx
         if (fields.size() != 4) {
             Fail(number,
                  "an Executable line needs a platform, a library file and a parameter file");
@@ -129,6 +146,7 @@ private:
 
     const std::string path;
     std::vector<IbisModel> models;
+    std::map<std::string, std::size_t> modelIndex;  // lower-case name to model
     char commentChar = '|';
     int number = 0;
     bool versionSeen = false;
@@ -159,7 +177,15 @@ bool ExecutablePlatform::Matches(const std::string& platformCompilerBits) const 
 }
 
 IbisFile IbisFile::Read(const std::string& path) {
-    std::ifstream in = OpenKitFile(path);
+    std::ifstream in = OpenKitFile(path, maxFileBytes);
+    IbisFile file;
+    file.filePath = path;
+    file.modelList = Reader(path).Read(in);
+    return file;
+}
+
+IbisFile IbisFile::Parse(const std::string& text, const std::string& path) {
+    std::istringstream in(text);
     IbisFile file;
     file.filePath = path;
     file.modelList = Reader(path).Read(in);
@@ -168,7 +194,7 @@ IbisFile IbisFile::Read(const std::string& path) {
 
 const IbisModel& IbisFile::Model(const std::string& name) const {
     for (const IbisModel& model : modelList) {
-        if (model.name == name) return model;
+        if (Lower(model.name) == Lower(name)) return model;
     }
     std::string names;
     for (const IbisModel& model : modelList) names += (names.empty() ? "" : ", ") + model.name;

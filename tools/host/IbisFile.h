@@ -3,6 +3,7 @@
 // Everything else in the file (analog data, pins, package) is passed over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,15 +42,22 @@ struct IbisModel {
 class IbisFile {
 public:
     // Throws KitError when the file cannot be read or is not an IBIS file
-    // this reader understands: no [IBIS Ver], a [Model] without a name, an
-    // [Algorithmic Model] outside a model or without its end, an Executable
-    // line without its three fields.
+    // this reader understands: no [IBIS Ver], a [Model] without a name or
+    // with the name of an earlier one (in any case), an [Algorithmic Model]
+    // outside a model or without its end, an Executable line without its
+    // three fields, a file that is not a regular one or is larger than
+    // maxFileBytes. Keywords start in the first column and are taken in any
+    // case, as is the Executable subparameter.
     static IbisFile Read(const std::string& path);
+    // The same from the file's text; `path` names it in the messages.
+    static IbisFile Parse(const std::string& text, const std::string& path);
+
+    static constexpr std::uintmax_t maxFileBytes = 256u << 20;
 
     const std::string& path() const { return filePath; }
     const std::vector<IbisModel>& models() const { return modelList; }
-    // Throws KitError, naming the models there are, when there is no such
-    // [Model].
+    // The [Model] of that name, matched in any case. Throws KitError,
+    // naming the models there are, when there is none.
     const IbisModel& Model(const std::string& name) const;
 
 private:

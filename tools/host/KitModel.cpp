@@ -1,5 +1,6 @@
 #include "KitModel.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "KitError.h"
@@ -16,6 +17,35 @@ std::string Beside(const std::string& ibsPath, const std::string& name) {
     std::filesystem::path folder = std::filesystem::path(ibsPath).parent_path();
     if (folder.empty()) folder = ".";
     return (folder / name).make_preferred().string();
+}
+
+// IBIS takes the files an Executable line names from the folder of the
+// .ibs file and the folders below it. The name is resolved (symbolic links
+// included) before it is compared, so neither "../", an absolute name nor a
+// link inside the folder reaches a file elsewhere.
+void RequireInsideFolder(const std::string& ibsPath, const ExecutableLine& line,
+                         const std::string& name, const char* what) {
+    const std::string refusal = ibsPath + ":" + std::to_string(line.line) + ": the " + what + " " +
+                                name +
+                                " is outside the folder of the .ibs file; IBIS takes files from "
+                                "that folder and the folders below it";
+    const std::filesystem::path given(name);
+    if (given.has_root_name() || given.has_root_directory() || name[0] == '/' || name[0] == '\\') {
+        throw KitError(refusal);
+    }
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(ibsPath).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::filesystem::path base = std::filesystem::canonical(folder, error);
+    if (error) throw KitError("cannot resolve the folder of " + ibsPath);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(base / given, error);
+    if (error) {
+        throw KitError(ibsPath + ":" + std::to_string(line.line) + ": cannot resolve the " + what +
+                       " " + name);
+    }
+    const auto [inBase, inResolved] =
+        std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+    if (inBase != base.end() || inResolved == resolved.end()) throw KitError(refusal);
 }
 
 }  // namespace
@@ -38,13 +68,15 @@ KitModel KitModel::Find(const std::string& ibsPath, const std::string& modelName
         throw KitError(where + modelName + " has no Executable line for " + platform.Describe() +
                        (platforms.empty() ? "" : "; it has " + platforms));
     }
+    RequireInsideFolder(ibsPath, *chosen, chosen->library, "library");
+    RequireInsideFolder(ibsPath, *chosen, chosen->parameterFile, "parameter file");
     const std::string library = Beside(ibsPath, chosen->library);
     std::error_code error;
     if (!std::filesystem::is_regular_file(library, error)) {
         throw KitError(ibsPath + ":" + std::to_string(chosen->line) + ": the library " + library +
                        " of " + modelName + " is missing");
     }
-    return KitModel(modelName, *chosen, library,
+    return KitModel(model.name, *chosen, library,
                     AmiFile::Read(Beside(ibsPath, chosen->parameterFile)));
 }
 

@@ -21,10 +21,12 @@ public:
     // Throws KitError, one line naming the file, when the .ibs file or the
     // .ami file is missing or malformed, the model is not there or is no
     // IBIS-AMI model, it has no Executable line for the platform, or the
-    // line names a library that is not there.
+    // line names a library that is not there or a file outside the folder
+    // of the .ibs file.
     static KitModel Find(const std::string& ibsPath, const std::string& modelName,
                          const ExecutablePlatform& platform = ExecutablePlatform::Current());
 
+    // As the .ibs file spells it; the name asked for may differ in case.
     const std::string& name() const { return model; }
     const ExecutableLine& executable() const { return line; }
     const std::string& libraryPath() const { return library; }

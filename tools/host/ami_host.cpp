@@ -10,8 +10,10 @@
 //                                         platform and the parameter string
 //                                         from the .ami file's defaults
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,38 +25,15 @@
 
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
+#include "HostOptions.h"
 #include "KitError.h"
 #include "KitModel.h"
 #include "ModelSession.h"
+#include "OutputFile.h"
 
 using namespace QuorvelZenthHost;
 
 namespace {
-
-struct Options {
-    std::vector<std::string> libraries;
-    bool link = false;
-    std::string ibsFile;
-    std::string modelName;
-    ParameterSettings settings;
-    bool parametersGiven = false;
-    std::string impulseFile;
-    std::size_t rows = 1024;
-    std::size_t aggressors = 0;
-    std::string parameters;
-    std::string transmitterParameters;
-    std::string receiverParameters;
-    double sampleInterval = 1.953125e-12;
-    double bitTime = 1.25e-10;
-    std::size_t bits = 256;
-    std::size_t block = 4096;
-    std::string impulseDump;
-    std::string waveDump;
-
-    std::size_t SamplesPerBit() const {
-        return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
-    }
-};
 
 const char* const usage =
     "usage: ami_host LIBRARY [options]\n"
@@ -64,87 +43,17 @@ const char* const usage =
     "         --bit-time S  --bits N  --block N  --dump-impulse FILE  --dump-wave FILE\n"
     "         --tx-params TEXT  --rx-params TEXT (the two models of a link)\n";
 
-// "NAME=VALUE".
-std::pair<std::string, std::string> Setting(const std::string& text) {
-    const auto equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-        throw std::invalid_argument("--set takes PARAMETER=VALUE, not " + text);
+// One line on the standard error stream, whatever the text quotes from a
+// file name, an argument or the loader.
+void PrintError(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
     }
-    return {text.substr(0, equals), text.substr(equals + 1)};
-}
-
-Options Parse(int argc, char** argv) {
-    Options options;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--link")
-            options.link = true;
-        else if (arg == "--ibs")
-            options.ibsFile = value();
-        else if (arg == "--model")
-            options.modelName = value();
-        else if (arg == "--set")
-            options.settings.push_back(Setting(value()));
-        else if (arg == "--impulse")
-            options.impulseFile = value();
-        else if (arg == "--rows")
-            options.rows = std::stoul(value());
-        else if (arg == "--aggressors")
-            options.aggressors = std::stoul(value());
-        else if (arg == "--params") {
-            options.parameters = value();
-            options.parametersGiven = true;
-        } else if (arg == "--tx-params")
-            options.transmitterParameters = value();
-        else if (arg == "--rx-params")
-            options.receiverParameters = value();
-        else if (arg == "--sample-interval")
-            options.sampleInterval = std::stod(value());
-        else if (arg == "--bit-time")
-            options.bitTime = std::stod(value());
-        else if (arg == "--bits")
-            options.bits = std::stoul(value());
-        else if (arg == "--block")
-            options.block = std::stoul(value());
-        else if (arg == "--dump-impulse")
-            options.impulseDump = value();
-        else if (arg == "--dump-wave")
-            options.waveDump = value();
-        else if (!arg.empty() && arg[0] == '-')
-            throw std::invalid_argument("unknown option " + arg);
-        else
-            options.libraries.push_back(arg);
-    }
-    const bool kit = !options.ibsFile.empty() || !options.modelName.empty();
-    if (kit) {
-        if (options.ibsFile.empty() || options.modelName.empty()) {
-            throw std::invalid_argument("--ibs and --model go together");
-        }
-        if (options.link || !options.libraries.empty() || options.parametersGiven) {
-            throw std::invalid_argument(
-                "--ibs takes no library, --link or --params: the kit names them");
-        }
-    } else if (!options.settings.empty()) {
-        throw std::invalid_argument("--set needs --ibs");
-    } else if (options.libraries.size() != (options.link ? 2u : 1u)) {
-        throw std::invalid_argument(options.link ? "--link needs two libraries"
-                                                 : "give one library");
-    }
-    if (options.block == 0) throw std::invalid_argument("--block must be at least 1");
-    return options;
+    std::fprintf(stderr, "ami_host: %s\n", text.c_str());
 }
 
 void Dump(const std::string& path, const std::vector<double>& values) {
-    if (path.empty()) return;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path);
-    for (double value : values) std::fprintf(file, "%.17g\n", value);
-    std::fclose(file);
+    if (!path.empty()) WriteNumbers(path, values);
 }
 
 void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
@@ -153,14 +62,26 @@ void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
                 matrix.rows, matrix.columns, summary.peak, summary.peakIndex, summary.area);
 }
 
-ImpulseMatrix Channel(const Options& options) {
-    return options.impulseFile.empty()
-               ? ExampleChannel(options.sampleInterval, options.rows, options.aggressors)
-               : ReadImpulseFile(options.impulseFile);
+// The channel, read and checked before anything is loaded or printed.
+ImpulseMatrix Channel(const HostOptions& options) {
+    if (options.impulseFile.empty()) {
+        options.CheckConvolution(options.rows);
+        return ExampleChannel(options.sampleInterval, options.rows, options.aggressors);
+    }
+    ImpulseFileLimits limits;
+    limits.rows = HostOptions::maxRows;
+    limits.columns = 1 + HostOptions::maxAggressors;
+    ImpulseMatrix matrix = ReadImpulseFile(options.impulseFile, limits);
+    if (matrix.rows == 0) throw KitError(options.impulseFile + " holds no samples");
+    for (double value : matrix.values) {
+        if (!std::isfinite(value)) throw KitError(options.impulseFile + ": a sample is not finite");
+    }
+    options.CheckConvolution(matrix.rows);
+    return matrix;
 }
 
 // The waveform a receiver sees: the PRBS bits through the channel.
-std::vector<double> ReceivedPrbs(const Options& options, const ImpulseMatrix& channel) {
+std::vector<double> ReceivedPrbs(const HostOptions& options, const ImpulseMatrix& channel) {
     return Convolve(PrbsWave(options.SamplesPerBit(), options.bits), channel.column(0),
                     channel.rows, options.sampleInterval);
 }
@@ -173,11 +94,10 @@ void PrintWave(const char* label, long result, const std::vector<double>& wave, 
 
 // AMI_Init on the channel, the PRBS waveform through AMI_GetWave when
 // `getWave`, AMI_Close.
-int DriveOne(const Options& options, AmiLibrary& library, const std::string& parameters,
-             bool getWave) {
+int DriveOne(const HostOptions& options, const ImpulseMatrix& channel, AmiLibrary& library,
+             const std::string& parameters, bool getWave) {
     std::printf("library: %s\n", library.path().c_str());
-    ImpulseMatrix matrix = Channel(options);
-    const ImpulseMatrix channel = matrix;
+    ImpulseMatrix matrix = channel;
     PrintImpulse("impulse in", matrix, options.sampleInterval);
 
     ModelSession session(library);
@@ -201,17 +121,24 @@ int DriveOne(const Options& options, AmiLibrary& library, const std::string& par
     return init == 1 && wave == 1 && close == 1 ? 0 : 1;
 }
 
-int DriveLibrary(const Options& options) {
+int DriveLibrary(const HostOptions& options) {
+    const ImpulseMatrix channel = Channel(options);
     AmiLibrary library(options.libraries[0]);
-    return DriveOne(options, library, options.parameters, library.hasGetWave());
+    return DriveOne(options, channel, library, options.parameters, library.hasGetWave());
 }
 
 // The model as a simulator runs it from the kit: the flows its .ami file
 // declares, with the parameter string built from the file.
-int DriveKitModel(const Options& options) {
+int DriveKitModel(const HostOptions& options) {
     const KitModel model = KitModel::Find(options.ibsFile, options.modelName);
     const AmiFile& ami = model.ami();
     const std::string parameters = model.ParameterString(options.settings);
+    const ImpulseMatrix channel = Channel(options);
+    AmiLibrary library(model.libraryPath());
+    if (ami.getWaveExists() && !library.hasGetWave()) {
+        throw KitError(library.path() + " does not export AMI_GetWave, which " + ami.path() +
+                       " declares");
+    }
     const ExecutableLine& line = model.executable();
     std::printf("model: %s in %s, for %s\n", model.name().c_str(), options.ibsFile.c_str(),
                 ExecutablePlatform::Current().Describe().c_str());
@@ -221,15 +148,11 @@ int DriveKitModel(const Options& options) {
                 ami.initReturnsImpulse() ? "True" : "False",
                 ami.getWaveExists() ? "True" : "False");
     std::printf("parameters: %s\n", parameters.c_str());
-    AmiLibrary library(model.libraryPath());
-    if (ami.getWaveExists() && !library.hasGetWave()) {
-        throw KitError(library.path() + " does not export AMI_GetWave, which " + ami.path() +
-                       " declares");
-    }
-    return DriveOne(options, library, parameters, ami.getWaveExists());
+    return DriveOne(options, channel, library, parameters, ami.getWaveExists());
 }
 
-int DriveLink(const Options& options) {
+int DriveLink(const HostOptions& options) {
+    const ImpulseMatrix channel = Channel(options);
     AmiLibrary transmitter(options.libraries[0]);
     AmiLibrary receiver(options.libraries[1]);
     const double dt = options.sampleInterval;
@@ -237,7 +160,6 @@ int DriveLink(const Options& options) {
     std::printf("link: %s -> channel -> %s, %g s bits, %zu samples per bit\n",
                 transmitter.path().c_str(), receiver.path().c_str(), options.bitTime,
                 samplesPerBit);
-    const ImpulseMatrix channel = Channel(options);
     auto printPulse = [&](const char* label, const ImpulseMatrix& matrix) {
         const ColumnSummary summary = Summarize(matrix.column(0), matrix.rows, dt);
         std::printf("  %-22s impulse peak %-12g area %-10g pulse response peak %g\n", label,
@@ -287,14 +209,23 @@ int main(int argc, char** argv) {
     // The same bytes on every target: no carriage return before each newline.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    if (argc == 1 || (argc == 2 && std::string(argv[1]) == "--help")) {
+        std::fputs(usage, argc == 1 ? stderr : stdout);
+        return argc == 1 ? 2 : 0;
+    }
     try {
-        const Options options = Parse(argc, argv);
+        const HostOptions options = HostOptions::Parse(argc, argv);
         if (!options.ibsFile.empty()) return DriveKitModel(options);
         return options.link ? DriveLink(options) : DriveLibrary(options);
-    } catch (const std::invalid_argument& error) {
-        std::fprintf(stderr, "ami_host: %s\n%s", error.what(), usage);
+    } catch (const UsageError& error) {
+        PrintError(std::string(error.what()) + " (ami_host --help shows the usage)");
+    } catch (const std::bad_alloc&) {
+        PrintError("not enough memory for this run");
+    } catch (const std::runtime_error& error) {
+        // Our own refusals: one line naming the file, option or library.
+        PrintError(error.what());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "ami_host: %s\n", error.what());
+        PrintError(std::string("stopped by an internal fault (") + error.what() + ")");
     }
     return 2;
 }

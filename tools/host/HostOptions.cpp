@@ -1,0 +1,176 @@
+#include "HostOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace QuorvelZenthHost {
+
+namespace {
+
+std::string Text(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// A whole number written in decimal digits only: no sign, no blanks, no
+// wrap-around of a negative number to a huge one.
+std::size_t Count(const std::string& option, const std::string& text, std::size_t low,
+                  std::size_t high) {
+    const std::string accepted = option + " takes a whole number from " + std::to_string(low) +
+                                 " to " + std::to_string(high) + ", not '" + text + "'";
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError(accepted);
+    }
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < low || value > high) throw UsageError(accepted);
+    return static_cast<std::size_t>(value);
+}
+
+// A time in seconds: a finite decimal number, nothing after it.
+double Seconds(const std::string& option, const std::string& text) {
+    const std::string accepted = option + " takes a time in seconds from " +
+                                 Text(HostOptions::minInterval) + " to " +
+                                 Text(HostOptions::maxInterval) + ", not '" + text + "'";
+    if (text.empty() || text.find_first_of(" \t\n\r\v\f") != std::string::npos) {
+        throw UsageError(accepted);
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value) || value < HostOptions::minInterval ||
+        value > HostOptions::maxInterval) {
+        throw UsageError(accepted);
+    }
+    return value;
+}
+
+// "NAME=VALUE".
+std::pair<std::string, std::string> Setting(const std::string& text) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw UsageError("--set takes PARAMETER=VALUE, not '" + text + "'");
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// A dump goes into a folder that is there, under a name that is not a
+// folder: checked before the run, so a slip does not cost its results.
+void CheckDump(const std::string& option, const std::string& path) {
+    if (path.empty()) return;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!std::filesystem::is_directory(folder, error)) {
+        throw UsageError(option + " " + path + ": the folder " + folder.string() +
+                         " does not exist");
+    }
+    if (std::filesystem::is_directory(path, error)) {
+        throw UsageError(option + " " + path + ": a folder, not a file name");
+    }
+}
+
+void CheckCombination(const HostOptions& options) {
+    const bool kit = !options.ibsFile.empty() || !options.modelName.empty();
+    if (kit) {
+        if (options.ibsFile.empty() || options.modelName.empty()) {
+            throw UsageError("--ibs and --model go together");
+        }
+        if (options.link || !options.libraries.empty() || options.parametersGiven) {
+            throw UsageError("--ibs takes no library, --link or --params: the kit names them");
+        }
+    } else if (!options.settings.empty()) {
+        throw UsageError("--set needs --ibs");
+    } else if (options.libraries.size() != (options.link ? 2u : 1u)) {
+        throw UsageError(options.link ? "--link needs two libraries" : "give one library");
+    }
+    const double samplesPerBit = options.bitTime / options.sampleInterval;
+    if (!(samplesPerBit >= 0.5 &&
+          samplesPerBit < static_cast<double>(HostOptions::maxSamplesPerBit) + 0.5)) {
+        throw UsageError("--bit-time " + Text(options.bitTime) + " over --sample-interval " +
+                         Text(options.sampleInterval) + " gives " + Text(samplesPerBit) +
+                         " samples per bit; the host takes 1 to " +
+                         std::to_string(HostOptions::maxSamplesPerBit));
+    }
+    if (options.WaveSamples() > HostOptions::maxWaveSamples) {
+        throw UsageError("--bits " + std::to_string(options.bits) + " at " +
+                         std::to_string(options.SamplesPerBit()) + " samples per bit gives " +
+                         std::to_string(options.WaveSamples()) +
+                         " waveform samples; the host takes at most " +
+                         std::to_string(HostOptions::maxWaveSamples));
+    }
+}
+
+}  // namespace
+
+HostOptions HostOptions::Parse(int argc, char** argv) {
+    HostOptions options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--link")
+            options.link = true;
+        else if (arg == "--ibs")
+            options.ibsFile = value();
+        else if (arg == "--model")
+            options.modelName = value();
+        else if (arg == "--set")
+            options.settings.push_back(Setting(value()));
+        else if (arg == "--impulse")
+            options.impulseFile = value();
+        else if (arg == "--rows")
+            options.rows = Count(arg, value(), 1, maxRows);
+        else if (arg == "--aggressors")
+            options.aggressors = Count(arg, value(), 0, maxAggressors);
+        else if (arg == "--params") {
+            options.parameters = value();
+            options.parametersGiven = true;
+        } else if (arg == "--tx-params")
+            options.transmitterParameters = value();
+        else if (arg == "--rx-params")
+            options.receiverParameters = value();
+        else if (arg == "--sample-interval")
+            options.sampleInterval = Seconds(arg, value());
+        else if (arg == "--bit-time")
+            options.bitTime = Seconds(arg, value());
+        else if (arg == "--bits")
+            options.bits = Count(arg, value(), 0, maxBits);
+        else if (arg == "--block")
+            options.block = Count(arg, value(), 1, maxBlock);
+        else if (arg == "--dump-impulse")
+            options.impulseDump = value();
+        else if (arg == "--dump-wave")
+            options.waveDump = value();
+        else if (!arg.empty() && arg[0] == '-')
+            throw UsageError("unknown option " + arg);
+        else
+            options.libraries.push_back(arg);
+    }
+    CheckCombination(options);
+    CheckDump("--dump-impulse", options.impulseDump);
+    CheckDump("--dump-wave", options.waveDump);
+    return options;
+}
+
+std::size_t HostOptions::SamplesPerBit() const {
+    return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
+}
+
+void HostOptions::CheckConvolution(std::size_t channelRows) const {
+    const double work = static_cast<double>(WaveSamples()) * static_cast<double>(channelRows);
+    if (work <= maxConvolutionWork) return;
+    throw UsageError("--bits " + std::to_string(bits) + " gives " + std::to_string(WaveSamples()) +
+                     " waveform samples through a channel of " + std::to_string(channelRows) +
+                     " rows: " + Text(work) + " multiply-adds, more than the host's " +
+                     Text(maxConvolutionWork) + "; give fewer --bits or a shorter channel");
+}
+
+}  // namespace QuorvelZenthHost
