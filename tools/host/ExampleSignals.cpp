@@ -42,37 +42,6 @@ ImpulseMatrix ExampleChannel(double sampleInterval, std::size_t rows, std::size_
     return matrix;
 }
 
-ImpulseMatrix ReadImpulseFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        std::istringstream fields(line);
-        std::vector<double> row;
-        double value;
-        while (fields >> value) row.push_back(value);
-        if (!fields.eof()) throw std::runtime_error(where + "not a number in: " + line);
-        if (row.empty()) continue;
-        if (!rows.empty() && row.size() != rows.front().size()) {
-            throw std::runtime_error(where + std::to_string(row.size()) +
-                                     " columns where the first row has " +
-                                     std::to_string(rows.front().size()));
-        }
-        rows.push_back(row);
-    }
-    ImpulseMatrix matrix;
-    matrix.rows = rows.size();
-    matrix.columns = rows.empty() ? 1 : rows.front().size();
-    matrix.values.assign(matrix.rows * matrix.columns, 0.0);
-    for (std::size_t r = 0; r < matrix.rows; ++r) {
-        for (std::size_t c = 0; c < matrix.columns; ++c) matrix.column(c)[r] = rows[r][c];
-    }
-    return matrix;
-}
-
 std::vector<int> PrbsBits(std::size_t bits) {
     std::vector<int> sequence;
     sequence.reserve(bits);

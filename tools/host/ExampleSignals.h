@@ -22,7 +22,8 @@ ImpulseMatrix ExampleChannel(double sampleInterval, std::size_t rows, std::size_
 
 // Reads a text file of numbers, one matrix row per line, one column per
 // number; lines starting with '#' are comments. Throws std::runtime_error
-// naming the file and line of the first fault.
+// naming the file and line of the first fault (ImpulseFile.h gives the
+// rules; RegularFile.h what files are opened).
 ImpulseMatrix ReadImpulseFile(const std::string& path);
 
 // A PRBS-7 bit stream at +-0.5, each bit held for samplesPerBit samples.

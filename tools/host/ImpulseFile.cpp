@@ -1,0 +1,87 @@
+#include "ImpulseFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "RegularFile.h"
+
+namespace QuorvelZenthHost {
+
+namespace {
+
+const char* const blanks = " \t\r\v\f";
+
+std::string Shown(const std::string& token) {
+    return token.size() <= 40 ? token : token.substr(0, 40) + "...";
+}
+
+double Number(const std::string& token, const std::string& where) {
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(token.c_str(), &end);
+    if (end != token.c_str() + token.size() || token.empty()) {
+        throw std::runtime_error(where + "'" + Shown(token) + "' is not a number");
+    }
+    // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
+    if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) {
+        throw std::runtime_error(where + "'" + Shown(token) +
+                                 "' is not a finite number within the range of a double");
+    }
+    return value;
+}
+
+}  // namespace
+
+ImpulseMatrix ParseImpulseText(const std::string& text, const std::string& name) {
+    std::vector<double> values;
+    std::size_t columns = 0;
+    std::size_t firstRowLine = 0;
+    std::size_t start = 0;
+    for (std::size_t number = 1; start < text.size(); ++number) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string::npos) stop = text.size();
+        const std::string line = text.substr(start, stop - start);
+        start = stop + 1;
+        const std::string where = name + ":" + std::to_string(number) + ": ";
+        if (line.find('\0') != std::string::npos) {
+            throw std::runtime_error(where + "holds a NUL byte; an impulse file is text");
+        }
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<double> row;
+        for (std::size_t at = line.find_first_not_of(blanks); at != std::string::npos;) {
+            const std::size_t end = line.find_first_of(blanks, at);
+            row.push_back(Number(line.substr(at, end - at), where));
+            at = end == std::string::npos ? end : line.find_first_not_of(blanks, end);
+        }
+        if (row.empty()) continue;
+        if (columns == 0) {
+            columns = row.size();
+            firstRowLine = number;
+        } else if (row.size() != columns) {
+            throw std::runtime_error(where + std::to_string(row.size()) +
+                                     " columns where the first row (line " +
+                                     std::to_string(firstRowLine) + ") has " +
+                                     std::to_string(columns));
+        }
+        values.insert(values.end(), row.begin(), row.end());
+    }
+    ImpulseMatrix matrix;
+    matrix.columns = columns == 0 ? 1 : columns;
+    matrix.rows = columns == 0 ? 0 : values.size() / columns;
+    matrix.values.assign(matrix.rows * matrix.columns, 0.0);
+    for (std::size_t r = 0; r < matrix.rows; ++r) {
+        for (std::size_t c = 0; c < matrix.columns; ++c) {
+            matrix.column(c)[r] = values[r * columns + c];
+        }
+    }
+    return matrix;
+}
+
+ImpulseMatrix ReadImpulseFile(const std::string& path) {
+    return ParseImpulseText(ReadRegularFile(path), path);
+}
+
+}  // namespace QuorvelZenthHost
