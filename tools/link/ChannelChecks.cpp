@@ -14,14 +14,31 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 // One pairing of each way to split the four ports into two lines and to
-// put their ends at the near side; the others differ only in sign or
-// direction, which leaves |Sdd21| as it is for a reciprocal network.
-const char* const pairings[] = {"1-3,2-4", "1-3,4-2", "1-2,3-4", "1-2,4-3", "1-4,2-3", "1-4,3-2"};
+// put their ends at the near side, the usual ones first; the others differ
+// only in sign or direction, which leaves |Sdd21| as it is for a
+// reciprocal network.
+const char* const pairings[] = {"1-3,2-4", "1-2,3-4", "1-4,2-3", "1-3,4-2", "1-2,4-3", "1-4,3-2"};
 
 double Peak(const std::vector<std::complex<double>>& through) {
     double peak = 0;
     for (const std::complex<double>& value : through) peak = std::max(peak, std::abs(value));
     return peak;
+}
+
+// How well both lines of a pairing pass a signal on their own: the largest
+// over frequency of the weaker line's |S(far, near)|. Lines paired across
+// the real ones pass only crosstalk, even where their Sdd21 does not show it.
+double LineStrength(const TouchstoneData& data, const PortOrder& order) {
+    const auto port = [](int p) { return static_cast<std::size_t>(p); };
+    double strength = 0;
+    for (std::size_t k = 0; k < data.frequencies.size(); ++k) {
+        const double positive =
+            std::abs(data.S(k, port(order.farPositive), port(order.nearPositive)));
+        const double negative =
+            std::abs(data.S(k, port(order.farNegative), port(order.nearNegative)));
+        strength = std::max(strength, std::min(positive, negative));
+    }
+    return strength;
 }
 
 std::string Decibels(double magnitude) {
@@ -44,35 +61,40 @@ std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
     const double peak = Peak(through);
     const std::string name = data.ports == 2 ? "S21" : "the through response of --s4p-lines " +
                                                            order.Text() + " (Sdd21)";
-    std::string strongest;
-    double strongestPeak = peak;
+    std::string best;
+    double bestStrength = 0, strength = 0;
     if (data.ports == 4) {
+        strength = LineStrength(data, order);
         for (const char* pairing : pairings) {
-            const double other = Peak(ThroughResponse(data, PortOrder::Parse(pairing)));
-            if (other > strongestPeak) {
-                strongestPeak = other;
-                strongest = pairing;
+            const double other = LineStrength(data, PortOrder::Parse(pairing));
+            if (other > bestStrength) {
+                bestStrength = other;
+                best = pairing;
             }
         }
     }
+    const bool betterPairing = !best.empty() && bestStrength >= negligibleThrough &&
+                               bestStrength > 10 * strength;
+    const std::string advice = betterPairing ? "--s4p-lines " + best + " passes up to " +
+                                                   Decibels(bestStrength) + " on each line"
+                                             : "";
     if (peak < negligibleThrough) {
         std::string text = name + (peak == 0 ? " is zero at every frequency"
                                              : " peaks at " + Decibels(peak) +
                                                    ", below -60 dB: no link passes it");
         if (data.ports == 2) {
             text += "; a channel's S21 is its through response: is this a channel?";
-        } else if (!strongest.empty() && strongestPeak >= negligibleThrough) {
-            text += "; the ports are likely paired otherwise: --s4p-lines " + strongest +
-                    " peaks at " + Decibels(strongestPeak) + " (other pairings: 1-3,2-4 ports 1 " +
-                    "and 2 at the near end, 1-2,3-4 ports 1 and 3)";
+        } else if (betterPairing) {
+            text += "; the ports are likely paired otherwise: " + advice +
+                    " (1-3,2-4: ports 1 and 2 at the near end; 1-2,3-4: ports 1 and 3)";
         } else {
-            text += " and so is every other --s4p-lines pairing: is this a channel?";
+            text += "; no pairing of the ports passes a signal on both lines: is this a channel?";
         }
         throw InputError(file, text);
     }
-    if (!strongest.empty() && strongestPeak > 10 * peak) {
-        return name + " peaks at " + Decibels(peak) + ", while --s4p-lines " + strongest +
-               " peaks at " + Decibels(strongestPeak) + ": are the ports paired right?";
+    if (betterPairing) {
+        return name + " peaks at " + Decibels(peak) + " and its lines pass up to " +
+               Decibels(strength) + ", while " + advice + ": are the ports paired right?";
     }
     return "";
 }

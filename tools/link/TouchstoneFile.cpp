@@ -366,11 +366,11 @@ private:
                 value = std::polar(first, angle);
                 break;
         }
-        if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
+        if (!(std::abs(value) <= largestTouchstoneMagnitude)) {
             std::ostringstream text;
-            text << "the value " << first << ", " << second
-                 << " overflows a double once converted from "
-                 << (format == Format::DecibelAngle ? "dB" : "its format");
+            text << "the value " << first << ", " << second << " has a magnitude above "
+                 << largestTouchstoneMagnitude << " (" << 20 * std::log10(largestTouchstoneMagnitude)
+                 << " dB); a channel's S-parameters are at most 1";
             throw InputError(path, line, text.str());
         }
         return value;

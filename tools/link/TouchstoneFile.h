@@ -12,6 +12,10 @@ namespace QuorvelZenthLink {
 // conversion to an impulse works on.
 constexpr double largestTouchstoneHertz = 1e13;
 
+// S-parameter magnitudes above this (120 dB of gain) are refused: a channel
+// is passive, and larger values overflow the conversion to an impulse.
+constexpr double largestTouchstoneMagnitude = 1e6;
+
 // The network data of a Touchstone file (.s2p or .s4p).
 struct TouchstoneData {
     int version = 1;  // 1 or 2, as the file declares
@@ -39,7 +43,7 @@ TouchstoneData ReadTouchstone(const std::string& path);
 // [Reference] (one resistance for all ports), [Matrix Format] Full,
 // [Network Data]; information blocks and noise data are skipped. Comments
 // ('!') anywhere. Every value must be finite after its unit and format are
-// applied, every magnitude at least 0, every frequency at least 0, above
+// applied, every magnitude at least 0 and at most largestTouchstoneMagnitude, every frequency at least 0, above
 // the one before and at most largestTouchstoneHertz, the reference
 // positive. Throws InputError "NAME:LINE: what is wrong" at the first fault.
 TouchstoneData ParseTouchstone(const std::string& text, const std::string& name);
