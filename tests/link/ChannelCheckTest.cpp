@@ -96,8 +96,8 @@ TEST(TouchstoneRules, ReferenceOtherThanFiftyOhmIsRenormalisedAndRecorded) {
     for (int k = 1; k <= 2; ++k) {
         const std::vector<Complex> s = LNetwork(z * double(k), y, 75);
         text << k << ' ' << s[0].real() << ' ' << s[0].imag() << ' ' << s[2].real() << ' '
-             << s[2].imag() << ' ' << s[1].real() << ' ' << s[1].imag() << ' ' << s[3].real()
-             << ' ' << s[3].imag() << '\n';
+             << s[2].imag() << ' ' << s[1].real() << ' ' << s[1].imag() << ' ' << s[3].real() << ' '
+             << s[3].imag() << '\n';
     }
     TouchstoneData data = ParseTouchstone(text.str(), "l.s2p");
     EXPECT_EQ(data.referenceOhms, 75);
@@ -161,8 +161,8 @@ TEST(ChannelChecks, NonPassiveNetworkIsWarnedAboutWithItsLargestSingularValue) {
     // |H - 0.05| (H real at 0 Hz): above 1 once the gain is above 0.95.
     ClosedFormChannel gainy = closedForm;
     gainy.gain = 0.98;
-    const Channel channel = Load(
-        folder.Write("gain.s2p", TwoPortText(gainy, 50e6, 3000, "GHz", TouchstoneFormat::RealImaginary)));
+    const Channel channel = Load(folder.Write(
+        "gain.s2p", TwoPortText(gainy, 50e6, 3000, "GHz", TouchstoneFormat::RealImaginary)));
     EXPECT_TRUE(HasWarning(channel.info, "not passive")) << channel.info.warnings.size();
     // [[a, b], [b, a]] is normal with the eigenvalues a + b and a - b: its
     // singular values are their magnitudes.
@@ -175,8 +175,9 @@ TEST(ChannelChecks, NonPassiveNetworkIsWarnedAboutWithItsLargestSingularValue) {
     EXPECT_NEAR(channel.info.largestSingularValue, largest, 1e-9);
     EXPECT_EQ(channel.info.largestSingularValueFrequency, where);
 
-    const Channel passive = Load(folder.Write(
-        "passive.s2p", TwoPortText(closedForm, 50e6, 3000, "GHz", TouchstoneFormat::RealImaginary)));
+    const Channel passive =
+        Load(folder.Write("passive.s2p", TwoPortText(closedForm, 50e6, 3000, "GHz",
+                                                     TouchstoneFormat::RealImaginary)));
     EXPECT_TRUE(passive.info.warnings.empty());
     EXPECT_LT(passive.info.bandLimitErrorEstimate, 1e-3);
 }
@@ -197,9 +198,9 @@ TEST(ChannelChecks, BandLimitedDataIsWarnedAboutWithAnEstimateThatBoundsTheError
     // The data stops where |H| is about -2, -5 and -9 dB.
     for (const int count : {60, 110, 180}) {
         ScratchFolder folder;
-        const Channel channel = Load(folder.Write(
-            "short.s2p",
-            TwoPortText(closedForm, 50e6, count, "GHz", TouchstoneFormat::RealImaginary)));
+        const Channel channel =
+            Load(folder.Write("short.s2p", TwoPortText(closedForm, 50e6, count, "GHz",
+                                                       TouchstoneFormat::RealImaginary)));
         EXPECT_TRUE(HasWarning(channel.info, "above -20 dB")) << count;
         const double* h = channel.matrix.column(0);
         // The trapezoid rule over the bit: its own error is far below 1 %.

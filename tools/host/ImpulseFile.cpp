@@ -61,10 +61,9 @@ ImpulseMatrix ParseImpulseText(const std::string& text, const std::string& name)
             columns = row.size();
             firstRowLine = number;
         } else if (row.size() != columns) {
-            throw std::runtime_error(where + std::to_string(row.size()) +
-                                     " columns where the first row (line " +
-                                     std::to_string(firstRowLine) + ") has " +
-                                     std::to_string(columns));
+            throw std::runtime_error(
+                where + std::to_string(row.size()) + " columns where the first row (line " +
+                std::to_string(firstRowLine) + ") has " + std::to_string(columns));
         }
         values.insert(values.end(), row.begin(), row.end());
     }

@@ -51,9 +51,8 @@ std::string ReadRegularFile(const std::string& path, std::size_t limitBytes) {
                                  "; a regular file is needed");
     }
     if (static_cast<unsigned long long>(status.st_size) > limitBytes) {
-        throw std::runtime_error(path + ": " + std::to_string(status.st_size) +
-                                 " bytes; at most " + std::to_string(limitBytes) +
-                                 " bytes are read");
+        throw std::runtime_error(path + ": " + std::to_string(status.st_size) + " bytes; at most " +
+                                 std::to_string(limitBytes) + " bytes are read");
     }
     std::string content;
     char buffer[1 << 16];

@@ -59,8 +59,9 @@ std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
         }
     }
     const double peak = Peak(through);
-    const std::string name = data.ports == 2 ? "S21" : "the through response of --s4p-lines " +
-                                                           order.Text() + " (Sdd21)";
+    const std::string name =
+        data.ports == 2 ? "S21"
+                        : "the through response of --s4p-lines " + order.Text() + " (Sdd21)";
     std::string best;
     double bestStrength = 0, strength = 0;
     if (data.ports == 4) {
@@ -73,8 +74,8 @@ std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
             }
         }
     }
-    const bool betterPairing = !best.empty() && bestStrength >= negligibleThrough &&
-                               bestStrength > 10 * strength;
+    const bool betterPairing =
+        !best.empty() && bestStrength >= negligibleThrough && bestStrength > 10 * strength;
     const std::string advice = betterPairing ? "--s4p-lines " + best + " passes up to " +
                                                    Decibels(bestStrength) + " on each line"
                                              : "";
@@ -106,8 +107,8 @@ Passivity WorstPassivity(const TouchstoneData& data) {
         Eigen::MatrixXcd s(n, n);
         for (Eigen::Index to = 0; to < n; ++to) {
             for (Eigen::Index from = 0; from < n; ++from) {
-                s(to, from) = data.S(k, static_cast<std::size_t>(to) + 1,
-                                     static_cast<std::size_t>(from) + 1);
+                s(to, from) =
+                    data.S(k, static_cast<std::size_t>(to) + 1, static_cast<std::size_t>(from) + 1);
             }
         }
         const double largest = Eigen::JacobiSVD<Eigen::MatrixXcd>(s).singularValues()(0);
@@ -153,8 +154,8 @@ double BandLimitErrorEstimate(const std::vector<double>& frequencies,
     if (!(pulsePeak > 0) || !(nyquist > taperStart)) return 0;
 
     // Trapezoids fine enough for the bit spectrum's ripple, 1 / bit wide.
-    const std::size_t steps = std::max<std::size_t>(
-        4096, static_cast<std::size_t>(64 * (nyquist - taperStart) * bit));
+    const std::size_t steps =
+        std::max<std::size_t>(4096, static_cast<std::size_t>(64 * (nyquist - taperStart) * bit));
     const double step = (nyquist - taperStart) / static_cast<double>(steps);
     double integral = 0;
     for (std::size_t i = 0; i <= steps; ++i) {

@@ -27,8 +27,7 @@ constexpr double causalEnergyLimit = 1e-3;
 // own. Returns a warning (or "") when that pairing's lines pass more than
 // 10 times what the lines of `order` pass.
 std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
-                         const std::vector<std::complex<double>>& through,
-                         const std::string& file);
+                         const std::vector<std::complex<double>>& through, const std::string& file);
 
 struct Passivity {
     double largestSingularValue = 0;

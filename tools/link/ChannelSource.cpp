@@ -158,8 +158,9 @@ Channel Load(const ChannelOptions& options) {
     bool zero = true;
     for (std::size_t n = 0; n < channel.matrix.rows && zero; ++n) zero = through[n] == 0;
     if (zero) {
-        throw InputError((options.file.empty() ? std::string("the example channel") : options.file) +
-                         ": the through column (the first) is zero at every sample");
+        throw InputError(
+            (options.file.empty() ? std::string("the example channel") : options.file) +
+            ": the through column (the first) is zero at every sample");
     }
     return channel;
 }

@@ -36,10 +36,10 @@ struct ChannelInfo {
     double bandLimit = 0;  // Hz
     double dcValue = 0;
     double discardedEnergy = 0;
-    double referenceOhms = 50;  // the file's; S-parameters are renormalised to 50 ohm
+    double referenceOhms = 50;        // the file's; S-parameters are renormalised to 50 ohm
     double largestSingularValue = 0;  // of S over all frequencies: above 1 not passive
     double largestSingularValueFrequency = 0;  // Hz
-    double lastThroughMagnitude = 0;  // |H| at the last frequency of the file
+    double lastThroughMagnitude = 0;           // |H| at the last frequency of the file
     // Estimated largest error of the channel's pulse response from the band
     // limit, relative to its peak (see ChannelChecks.h).
     double bandLimitErrorEstimate = 0;

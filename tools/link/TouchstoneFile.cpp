@@ -125,9 +125,9 @@ public:
 private:
     void Option(const std::string& text, std::size_t line) {
         if (optionLine != 0) {
-            throw InputError(path, line,
-                             "a second option line; the file's one is on line " +
-                                 std::to_string(optionLine));
+            throw InputError(
+                path, line,
+                "a second option line; the file's one is on line " + std::to_string(optionLine));
         }
         if (lastDataLine != 0 || networkDataSeen) {
             throw InputError(path, line,
@@ -212,7 +212,8 @@ private:
                                  "[Matrix Format] other than Full: only full matrices are read");
             }
         } else if (keyword == "[MIXED-MODE ORDER]") {
-            throw InputError(path, line, "mixed-mode data is not read; give single-ended S-parameters");
+            throw InputError(path, line,
+                             "mixed-mode data is not read; give single-ended S-parameters");
         } else if (keyword == "[BEGIN INFORMATION]") {
             inInformation = true;
         } else if (keyword == "[NETWORK DATA]") {
@@ -309,7 +310,7 @@ private:
                    "a 2-port file named .s4p?";
         }
         return count < (first ? 1 : 0) + 2 * ValuesPerLine() ? ": truncated line"
-                                                               : ": wrong port count for this file";
+                                                             : ": wrong port count for this file";
     }
 
     // The next number of the data, records following one another.
@@ -340,9 +341,9 @@ private:
         }
         // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
         if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) {
-            throw InputError(path, line,
-                             "'" + Shown(token) +
-                                 "' is not a finite number within the range of a double");
+            throw InputError(
+                path, line,
+                "'" + Shown(token) + "' is not a finite number within the range of a double");
         }
         return value;
     }
@@ -369,7 +370,8 @@ private:
         if (!(std::abs(value) <= largestTouchstoneMagnitude)) {
             std::ostringstream text;
             text << "the value " << first << ", " << second << " has a magnitude above "
-                 << largestTouchstoneMagnitude << " (" << 20 * std::log10(largestTouchstoneMagnitude)
+                 << largestTouchstoneMagnitude << " ("
+                 << 20 * std::log10(largestTouchstoneMagnitude)
                  << " dB); a channel's S-parameters are at most 1";
             throw InputError(path, line, text.str());
         }

@@ -20,7 +20,7 @@ constexpr double largestTouchstoneMagnitude = 1e6;
 struct TouchstoneData {
     int version = 1;  // 1 or 2, as the file declares
     std::size_t ports = 0;
-    double referenceOhms = 50;  // the file's, the same at every port
+    double referenceOhms = 50;        // the file's, the same at every port
     std::vector<double> frequencies;  // Hz, strictly increasing
     // ports x ports values per frequency, row after row: element (to, from)
     // is the wave leaving port `to` for a wave entering port `from`.
@@ -43,9 +43,9 @@ TouchstoneData ReadTouchstone(const std::string& path);
 // [Reference] (one resistance for all ports), [Matrix Format] Full,
 // [Network Data]; information blocks and noise data are skipped. Comments
 // ('!') anywhere. Every value must be finite after its unit and format are
-// applied, every magnitude at least 0 and at most largestTouchstoneMagnitude, every frequency at least 0, above
-// the one before and at most largestTouchstoneHertz, the reference
-// positive. Throws InputError "NAME:LINE: what is wrong" at the first fault.
+// applied, every magnitude at least 0 and at most largestTouchstoneMagnitude, every frequency at
+// least 0, above the one before and at most largestTouchstoneHertz, the reference positive. Throws
+// InputError "NAME:LINE: what is wrong" at the first fault.
 TouchstoneData ParseTouchstone(const std::string& text, const std::string& name);
 
 }  // namespace QuorvelZenthLink
