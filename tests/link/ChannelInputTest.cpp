@@ -72,9 +72,10 @@ const HostileCase cases[] = {
      ":8: 2 frequencies where [Number of Frequencies] says 3"},
     {"mixed.s4p", "[Version] 2.0\n[Mixed-Mode Order] D2,1 D4,3\n",
      ":2: mixed-mode data is not read"},
-    {"overflow.txt", "1\n1e999\n", ":2: '1e999' is not a finite number"},
+    {"overflow.txt", "1\n1e999\n", ":2: '1e999' is beyond the range of a double"},
+    {"nan.txt", "1\nnan\n", ":2: not a number in: nan"},
     {"nul.txt", std::string("1\n0\0garbage\n", 12), ":2: holds a NUL byte"},
-    {"wide.txt", "1 2\n3\n", ":2: 1 columns where the first row (line 1) has 2"},
+    {"wide.txt", "1 2\n3\n", ":2: 1 columns where the first row has 2"},
     {"zero.txt", "0\n0\n", ": the through column (the first) is zero at every sample"},
 };
 

@@ -18,17 +18,19 @@ std::string Shown(const std::string& token) {
     return token.size() <= 40 ? token : token.substr(0, 40) + "...";
 }
 
-double Number(const std::string& token, const std::string& where) {
+double Number(const std::string& token, const std::string& line, const std::string& where) {
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() + token.size() || token.empty()) {
-        throw std::runtime_error(where + "'" + Shown(token) + "' is not a number");
-    }
     // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
-    if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) {
+    const bool overflow = errno == ERANGE && std::fabs(value) > 1.0;
+    if (token.empty() || end != token.c_str() + token.size() ||
+        (!std::isfinite(value) && !overflow)) {
+        throw std::runtime_error(where + "not a number in: " + Shown(line));
+    }
+    if (overflow) {
         throw std::runtime_error(where + "'" + Shown(token) +
-                                 "' is not a finite number within the range of a double");
+                                 "' is beyond the range of a double; samples must be finite");
     }
     return value;
 }
@@ -38,7 +40,6 @@ double Number(const std::string& token, const std::string& where) {
 ImpulseMatrix ParseImpulseText(const std::string& text, const std::string& name) {
     std::vector<double> values;
     std::size_t columns = 0;
-    std::size_t firstRowLine = 0;
     std::size_t start = 0;
     for (std::size_t number = 1; start < text.size(); ++number) {
         std::size_t stop = text.find('\n', start);
@@ -53,17 +54,15 @@ ImpulseMatrix ParseImpulseText(const std::string& text, const std::string& name)
         std::vector<double> row;
         for (std::size_t at = line.find_first_not_of(blanks); at != std::string::npos;) {
             const std::size_t end = line.find_first_of(blanks, at);
-            row.push_back(Number(line.substr(at, end - at), where));
+            row.push_back(Number(line.substr(at, end - at), line, where));
             at = end == std::string::npos ? end : line.find_first_not_of(blanks, end);
         }
         if (row.empty()) continue;
         if (columns == 0) {
             columns = row.size();
-            firstRowLine = number;
         } else if (row.size() != columns) {
-            throw std::runtime_error(
-                where + std::to_string(row.size()) + " columns where the first row (line " +
-                std::to_string(firstRowLine) + ") has " + std::to_string(columns));
+            throw std::runtime_error(where + std::to_string(row.size()) +
+                                     " columns where the first row has " + std::to_string(columns));
         }
         values.insert(values.end(), row.begin(), row.end());
     }

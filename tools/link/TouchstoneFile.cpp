@@ -102,9 +102,13 @@ public:
             throw InputError(path, "has no [Network Data]");
         }
         if (haveFrequency) {
+            const std::string lines = version == 1 && ports > 2
+                                          ? " (" + std::to_string(rowsDone) + " of " +
+                                                std::to_string(LinesPerRecord()) + " lines)"
+                                          : "";
             throw InputError(path, lastDataLine,
                              "the file ends inside the record of frequency " +
-                                 Hertz(data.frequencies.back()) + ": truncated");
+                                 Hertz(data.frequencies.back()) + lines + ": truncated");
         }
         if (version == 2 && data.frequencies.size() != declaredFrequencies) {
             throw InputError(path, lastDataLine,
@@ -341,9 +345,7 @@ private:
         }
         // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
         if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) {
-            throw InputError(
-                path, line,
-                "'" + Shown(token) + "' is not a finite number within the range of a double");
+            throw InputError(path, line, "'" + Shown(token) + "' is not a finite number");
         }
         return value;
     }
