@@ -69,6 +69,17 @@ TEST(TouchstoneToImpulse, TwoPortInEveryUnitAndFormatGivesTheClosedForm) {
     }
 }
 
+TEST(TouchstoneToImpulse, PointsFarAboveTheBandLeaveTheGridAsItIs) {
+    const ClosedFormChannel closedForm;
+    ScratchFolder folder;
+    const std::string text =
+        TwoPortText(closedForm, step, count, "Hz", TouchstoneFormat::RealImaginary);
+    const Channel plain = Load(folder.Write("plain.s2p", text));
+    const Channel extended = Load(folder.Write("far.s2p", text + "5e12 0.05 0 0 0 0 0 0.05 0\n"));
+    EXPECT_EQ(extended.info.fftSize, plain.info.fftSize);
+    EXPECT_LT(WorstError(extended, closedForm, 1.0), tolerance);
+}
+
 TEST(TouchstoneToImpulse, FourPortGivesTheDifferentialThroughInTheOrderGiven) {
     const ClosedFormChannel closedForm;
     const double coupling = 0.1;
