@@ -463,7 +463,7 @@ TouchstoneData ParseTouchstone(const std::string& text, const std::string& name)
 TouchstoneData ReadTouchstone(const std::string& path) {
     std::string text;
     try {
-        text = QuorvelZenthHost::ReadRegularFile(path);
+        text = QuorvelZenthHost::ReadRegularFile(path, largestTouchstoneBytes);
     } catch (const std::runtime_error& error) {
         throw InputError(error.what());
     }

@@ -32,7 +32,12 @@ struct TouchstoneData {
     }
 };
 
-// Reads the Touchstone file at `path`, a regular file (see RegularFile.h).
+// Touchstone files larger than this are refused before they are read: a
+// 4-port of a million frequencies fits, and what is read stays in memory.
+constexpr std::size_t largestTouchstoneBytes = std::size_t{64} << 20;
+
+// Reads the Touchstone file at `path`, a regular file (see RegularFile.h)
+// of at most largestTouchstoneBytes.
 TouchstoneData ReadTouchstone(const std::string& path);
 
 // Reads Touchstone text, `name` being its file name: .s2p or .s4p gives the
