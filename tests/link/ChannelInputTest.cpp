@@ -71,6 +71,9 @@ const HostileCase cases[] = {
      "[Number of Frequencies] 3\n[Network Data]\n" +
          twoPortLine + "2 0.1 0 0.8 -20 0.8 -20 0.1 0\n",
      ":8: 2 frequencies where [Number of Frequencies] says 3"},
+    {"reference.s2p",
+     "[Version] 2.0\n[Number of Ports] 2\n[Reference] 50\n[Number of Frequencies] 2\n",
+     ":4: [NUMBER OF FREQUENCIES] where [Reference] (line 3) still needs 1 of its 2 resistances"},
     {"mixed.s4p", "[Version] 2.0\n[Mixed-Mode Order] D2,1 D4,3\n",
      ":2: mixed-mode data is not read"},
     {"overflow.txt", "1\n1e999\n", ":2: '1e999' is beyond the range of a double"},

@@ -178,6 +178,13 @@ private:
                                  " belongs to Touchstone 2.0, and the file does not start with "
                                  "[Version] 2.0");
         }
+        if (referencesWanted > 0) {
+            throw InputError(path, line,
+                             keyword + " where [Reference] (line " +
+                                 std::to_string(referencesLine) + ") still needs " +
+                                 std::to_string(referencesWanted) + " of its " +
+                                 std::to_string(ports) + " resistances");
+        }
         if (inNetworkData && keyword != "[NOISE DATA]" && keyword != "[END]") {
             throw InputError(path, line, keyword + " inside [Network Data]");
         }
