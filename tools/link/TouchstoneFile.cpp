@@ -111,7 +111,7 @@ public:
                                  Hertz(data.frequencies.back()) + lines + ": truncated");
         }
         if (version == 2 && data.frequencies.size() != declaredFrequencies) {
-            throw InputError(path, lastDataLine,
+            throw InputError(path, lastDataLine != 0 ? lastDataLine : lastLine,
                              std::to_string(data.frequencies.size()) +
                                  " frequencies where [Number of Frequencies] says " +
                                  std::to_string(declaredFrequencies));
