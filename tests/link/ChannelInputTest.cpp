@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "LinkTestSupport.h"
@@ -126,6 +128,27 @@ TEST(ChannelInput, OnlyRegularFilesAreReadAndSizesAreBounded) {
     for (const auto& c : special) {
         ExpectRefused(RunZenthLink(LinkArguments(c.options), folder), folder, c.options, c.message);
     }
+}
+
+TEST(ChannelInput, ChecksOfAChannelThatLoadsAreRecordedInTheSummary) {
+    // Data to 5.5 GHz, where the channel is at -5 dB, at a 75 ohm reference.
+    ScratchFolder folder;
+    std::string text =
+        TwoPortText(ClosedFormChannel(), 50e6, 110, "GHz", TouchstoneFormat::RealImaginary);
+    text.replace(text.find("R 50"), 4, "R 75");
+    const std::string file = folder.Write("short.s2p", text);
+    const ToolRun run = RunZenthLink(LinkArguments("--channel short.s2p --bits 100"), folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("zenth-link: warning: " + file + ": the data stops at 5.5 GHz"),
+              std::string::npos)
+        << run.err;
+    std::ifstream in(folder.File("out/summary.json"));
+    const nlohmann::json channel = nlohmann::json::parse(in)["channel"];
+    EXPECT_EQ(channel["reference_ohms"], 75);
+    EXPECT_EQ(channel["analysed_at_reference_ohms"], 50);
+    EXPECT_GT(channel["band_limit_error_estimate"].get<double>(), 0.05);
+    ASSERT_FALSE(channel["warnings"].empty());
+    EXPECT_NE(channel["warnings"][0].get<std::string>().find("above -20 dB"), std::string::npos);
 }
 
 TEST(ChannelInput, FilesAboveTheSizeBoundAreRefusedBeforeReading) {
