@@ -1,51 +1,23 @@
 #include "TouchstoneFile.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 #include "InputError.h"
 #include "RegularFile.h"
+#include "TouchstoneHeader.h"
+#include "TouchstoneTokens.h"
 
 namespace QuorvelZenthLink {
+
+using namespace Touchstone;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-const char* const blanks = " \t\r\v\f";
 
 enum class Format { MagnitudeAngle, DecibelAngle, RealImaginary };
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Trim(const std::string& text) {
-    const std::size_t start = text.find_first_not_of(blanks);
-    if (start == std::string::npos) return "";
-    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
-
-std::vector<std::string> Tokens(const std::string& text) {
-    std::vector<std::string> tokens;
-    for (std::size_t at = text.find_first_not_of(blanks); at != std::string::npos;) {
-        const std::size_t end = text.find_first_of(blanks, at);
-        tokens.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? end : text.find_first_not_of(blanks, end);
-    }
-    return tokens;
-}
-
-// Keywords compare without case and with runs of blanks as one space.
-std::string KeywordName(const std::string& text) {
-    std::string name;
-    for (const std::string& word : Tokens(text)) name += (name.empty() ? "" : " ") + Upper(word);
-    return name;
-}
 
 std::size_t PortsFromName(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
@@ -61,46 +33,44 @@ std::string Hertz(double value) {
     return text.str();
 }
 
-std::string Shown(const std::string& token) {
-    return token.size() <= 40 ? token : token.substr(0, 40) + "...";
-}
-
 class Reader {
 public:
-    Reader(const std::string& file, std::size_t portCount) : path(file), ports(portCount) {}
+    Reader(const std::string& file, std::size_t portCount)
+        : path(file), ports(portCount), header(file, portCount) {}
 
     void Line(const std::string& text, std::size_t line) {
-        if (ended) return;
         if (firstLine == 0) firstLine = line;
         if (version == 0) version = Upper(text).rfind("[VERSION]", 0) == 0 ? 2 : 1;
-        if (inInformation) {
-            if (text[0] == '[' && KeywordName(text) == "[END INFORMATION]") inInformation = false;
-            return;
+        if (version == 2) {
+            const TouchstoneHeader::Part part = header.part();
+            if (part == TouchstoneHeader::Part::End) return;
+            if (text[0] == '[') return header.Keyword(text, line, line == firstLine);
+            if (part == TouchstoneHeader::Part::Information) return;
+            if (text[0] != '#' && header.ContinueReference(text, line)) return;
         }
         if (text[0] == '[') {
-            Keyword(text, line);
-        } else if (text[0] == '#') {
-            Option(text, line);
-        } else if (referencesWanted > 0) {
-            References(text, line);
-        } else if (inNoise) {
-            return;
-        } else if (version == 1) {
-            LineOfData(text, line);
-        } else if (!inNetworkData) {
-            throw InputError(path, line, "numbers outside [Network Data]");
-        } else {
-            for (const std::string& token : Tokens(text)) Take(Number(token, line), line);
+            throw InputError(path, line,
+                             "the keyword " + KeywordName(text.substr(0, text.find(']') + 1)) +
+                                 " belongs to Touchstone 2.0, and the file does not start with "
+                                 "[Version] 2.0");
+        }
+        if (text[0] == '#') return Option(text, line);
+        if (version == 1) return LineOfData(text, line);
+        switch (header.part()) {
+            case TouchstoneHeader::Part::NetworkData:
+                for (const std::string& token : Tokens(text)) {
+                    Take(Number(token, path, line), line);
+                }
+                return;
+            case TouchstoneHeader::Part::NoiseData:
+                return;
+            default:
+                throw InputError(path, line, "numbers outside [Network Data]");
         }
     }
 
     TouchstoneData Finish(std::size_t lastLine) {
-        if (referencesWanted > 0) {
-            throw InputError(path, lastLine, "the file ends inside [Reference]");
-        }
-        if (version == 2 && !networkDataSeen) {
-            throw InputError(path, "has no [Network Data]");
-        }
+        if (version == 2) header.Finish(lastLine);
         if (haveFrequency) {
             const std::string lines = version == 1 && ports > 2
                                           ? " (" + std::to_string(rowsDone) + " of " +
@@ -110,6 +80,7 @@ public:
                              "the file ends inside the record of frequency " +
                                  Hertz(data.frequencies.back()) + lines + ": truncated");
         }
+        const std::size_t declaredFrequencies = header.declaredFrequencies();
         if (version == 2 && data.frequencies.size() != declaredFrequencies) {
             throw InputError(path, lastDataLine != 0 ? lastDataLine : lastLine,
                              std::to_string(data.frequencies.size()) +
@@ -122,7 +93,7 @@ public:
         }
         data.version = version;
         data.ports = ports;
-        data.referenceOhms = referenceOhms;
+        data.referenceOhms = header.hasReference() ? header.referenceOhms() : referenceOhms;
         return std::move(data);
     }
 
@@ -133,7 +104,7 @@ private:
                 path, line,
                 "a second option line; the file's one is on line " + std::to_string(optionLine));
         }
-        if (lastDataLine != 0 || networkDataSeen) {
+        if (lastDataLine != 0 || header.networkDataSeen()) {
             throw InputError(path, line,
                              "the option line comes after data (line " +
                                  std::to_string(firstDataLine) +
@@ -157,7 +128,7 @@ private:
                 format = Format::RealImaginary;
             } else if (word == "R") {
                 if (++t == tokens.size()) throw InputError(path, line, "R without a resistance");
-                referenceOhms = Resistance(tokens[t], line);
+                referenceOhms = Resistance(tokens[t], path, line);
             } else {
                 throw InputError(path, line,
                                  "'" + Shown(tokens[t]) +
@@ -167,119 +138,6 @@ private:
         }
     }
 
-    void Keyword(const std::string& text, std::size_t line) {
-        const std::size_t close = text.find(']');
-        if (close == std::string::npos) throw InputError(path, line, "a keyword without ']'");
-        const std::string keyword = KeywordName(text.substr(0, close + 1));
-        const std::vector<std::string> arguments = Tokens(text.substr(close + 1));
-        if (version == 1) {
-            throw InputError(path, line,
-                             "the keyword " + keyword +
-                                 " belongs to Touchstone 2.0, and the file does not start with "
-                                 "[Version] 2.0");
-        }
-        if (referencesWanted > 0) {
-            throw InputError(path, line,
-                             keyword + " where [Reference] (line " +
-                                 std::to_string(referencesLine) + ") still needs " +
-                                 std::to_string(referencesWanted) + " of its " +
-                                 std::to_string(ports) + " resistances");
-        }
-        if (inNetworkData && keyword != "[NOISE DATA]" && keyword != "[END]") {
-            throw InputError(path, line, keyword + " inside [Network Data]");
-        }
-        if (keyword == "[VERSION]") {
-            if (line != firstLine || arguments.size() != 1 || arguments[0] != "2.0") {
-                throw InputError(path, line,
-                                 "[Version] must come first and say 2.0; Touchstone 1.0 and "
-                                 "2.0 are read");
-            }
-        } else if (keyword == "[NUMBER OF PORTS]") {
-            const std::size_t count = Count(arguments, keyword, line);
-            if (count != ports) {
-                throw InputError(path, line,
-                                 "[Number of Ports] " + std::to_string(count) +
-                                     " in a file whose name says " + std::to_string(ports) +
-                                     " ports; 2-port files are read as .s2p, 4-port as .s4p");
-            }
-            portsDeclared = true;
-        } else if (keyword == "[TWO-PORT DATA ORDER]") {
-            if (arguments.size() != 1 || (arguments[0] != "12_21" && arguments[0] != "21_12")) {
-                throw InputError(path, line, "[Two-Port Data Order] must be 12_21 or 21_12");
-            }
-            twoPortOrder = arguments[0];
-        } else if (keyword == "[NUMBER OF FREQUENCIES]") {
-            declaredFrequencies = Count(arguments, keyword, line);
-            frequenciesDeclared = true;
-        } else if (keyword == "[NUMBER OF NOISE FREQUENCIES]") {
-            Count(arguments, keyword, line);
-        } else if (keyword == "[REFERENCE]") {
-            referencesWanted = ports;
-            referencesLine = line;
-            if (!arguments.empty()) References(text.substr(close + 1), line);
-        } else if (keyword == "[MATRIX FORMAT]") {
-            if (arguments.size() != 1 || Upper(arguments[0]) != "FULL") {
-                throw InputError(path, line,
-                                 "[Matrix Format] other than Full: only full matrices are read");
-            }
-        } else if (keyword == "[MIXED-MODE ORDER]") {
-            throw InputError(path, line,
-                             "mixed-mode data is not read; give single-ended S-parameters");
-        } else if (keyword == "[BEGIN INFORMATION]") {
-            inInformation = true;
-        } else if (keyword == "[NETWORK DATA]") {
-            if (!portsDeclared || !frequenciesDeclared || (ports == 2 && twoPortOrder.empty())) {
-                throw InputError(path, line,
-                                 "[Network Data] before [Number of Ports], [Number of "
-                                 "Frequencies] and (2-port) [Two-Port Data Order]");
-            }
-            inNetworkData = networkDataSeen = true;
-        } else if (keyword == "[NOISE DATA]") {
-            inNetworkData = false;
-            inNoise = true;
-        } else if (keyword == "[END]") {
-            ended = true;
-        } else {
-            throw InputError(path, line, keyword + " is not a Touchstone 2.0 keyword read here");
-        }
-    }
-
-    std::size_t Count(const std::vector<std::string>& arguments, const std::string& keyword,
-                      std::size_t line) const {
-        char* end = nullptr;
-        const long long value =
-            arguments.size() == 1 ? std::strtoll(arguments[0].c_str(), &end, 10) : 0;
-        if (arguments.size() != 1 || *end != '\0' || value < 1 || value > 100000000) {
-            throw InputError(path, line, keyword + " needs one whole number from 1 to 100000000");
-        }
-        return static_cast<std::size_t>(value);
-    }
-
-    void References(const std::string& text, std::size_t line) {
-        for (const std::string& token : Tokens(text)) {
-            if (referencesWanted == 0) {
-                throw InputError(path, line,
-                                 "more references than the " + std::to_string(ports) + " ports");
-            }
-            const double ohms = Resistance(token, line);
-            if (referencesWanted-- < ports && ohms != referenceOhms) {
-                throw InputError(path, referencesLine,
-                                 "[Reference] differs between ports; one reference for all "
-                                 "ports is read");
-            }
-            referenceOhms = ohms;
-        }
-    }
-
-    double Resistance(const std::string& token, std::size_t line) const {
-        const double ohms = Number(token, line);
-        if (!(ohms > 0)) {
-            throw InputError(path, line,
-                             "reference resistance " + Shown(token) + ": it must be above 0 ohm");
-        }
-        return ohms;
-    }
-
     // Touchstone 1.0 writes a 2-port record on one line and every row of a
     // 4-port matrix on a line of its own.
     std::size_t LinesPerRecord() const { return ports <= 2 ? 1 : ports; }
@@ -287,7 +145,7 @@ private:
 
     void LineOfData(const std::string& text, std::size_t line) {
         std::vector<double> numbers;
-        for (const std::string& token : Tokens(text)) numbers.push_back(Number(token, line));
+        for (const std::string& token : Tokens(text)) numbers.push_back(Number(token, path, line));
         const bool first = rowsDone == 0;
         const std::size_t expected = (first ? 1 : 0) + 2 * ValuesPerLine();
         if (numbers.size() != expected) {
@@ -343,20 +201,6 @@ private:
         if (record.size() == ports * ports) FinishRecord();
     }
 
-    double Number(const std::string& token, std::size_t line) const {
-        errno = 0;
-        char* end = nullptr;
-        const double value = std::strtod(token.c_str(), &end);
-        if (token.empty() || end != token.c_str() + token.size()) {
-            throw InputError(path, line, "'" + Shown(token) + "' is not a number");
-        }
-        // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
-        if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) {
-            throw InputError(path, line, "'" + Shown(token) + "' is not a finite number");
-        }
-        return value;
-    }
-
     std::complex<double> Value(double first, double second, std::size_t line) const {
         const double angle = second * (pi / 180.0);
         std::complex<double> value;
@@ -403,10 +247,10 @@ private:
                              "frequency " + Hertz(hertz) + " is not above the previous one, " +
                                  Hertz(data.frequencies.back()));
         }
-        if (version == 2 && data.frequencies.size() == declaredFrequencies) {
+        if (version == 2 && data.frequencies.size() == header.declaredFrequencies()) {
             throw InputError(path, line,
                              "more frequencies than [Number of Frequencies], " +
-                                 std::to_string(declaredFrequencies));
+                                 std::to_string(header.declaredFrequencies()));
         }
         data.frequencies.push_back(hertz);
     }
@@ -414,7 +258,7 @@ private:
     void FinishRecord() {
         // A 2-port record lists S11 S21 S12 S22 unless the file says 12_21;
         // store row after row.
-        if (ports == 2 && twoPortOrder != "12_21") std::swap(record[1], record[2]);
+        if (ports == 2 && !(version == 2 && header.rowsInOrder())) std::swap(record[1], record[2]);
         data.values.insert(data.values.end(), record.begin(), record.end());
         record.clear();
         haveFrequency = false;
@@ -430,13 +274,7 @@ private:
     double referenceOhms = 50;
     std::size_t optionLine = 0;
     std::size_t firstDataLine = 0, lastDataLine = 0;
-    // Touchstone 2.0 state.
-    std::string twoPortOrder;
-    bool portsDeclared = false, frequenciesDeclared = false;
-    std::size_t declaredFrequencies = 0;
-    std::size_t referencesWanted = 0, referencesLine = 0;
-    bool inInformation = false, inNetworkData = false, networkDataSeen = false;
-    bool inNoise = false, ended = false;
+    TouchstoneHeader header;  // Touchstone 2.0
     // The record being read.
     TouchstoneData data;
     std::vector<std::complex<double>> record;
