@@ -1,14 +1,60 @@
 #include "RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace QuorvelZenthHost {
+
+namespace {
+
+std::string TooLarge(const std::string& path, unsigned long long bytes, std::size_t limitBytes) {
+    return path + ": " + std::to_string(bytes) + " bytes; at most " + std::to_string(limitBytes) +
+           " bytes are read";
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+// Windows has no FIFOs in the file system to block on; the kind of the file
+// is checked before it is opened.
+std::string ReadRegularFile(const std::string& path, std::size_t limitBytes) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) throw std::runtime_error(path + ": cannot open: " + error.message());
+    if (std::filesystem::is_directory(status)) {
+        throw std::runtime_error(path + ": is a folder; a regular file is needed");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw std::runtime_error(path + ": is not a regular file; a regular file is needed");
+    }
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (!error && bytes > limitBytes) throw std::runtime_error(TooLarge(path, bytes, limitBytes));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+    std::string content;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > limitBytes) {
+            throw std::runtime_error(path + ": more than " + std::to_string(limitBytes) +
+                                     " bytes; at most that many are read");
+        }
+    }
+    return content;
+}
+
+#else
 
 namespace {
 
@@ -51,8 +97,8 @@ std::string ReadRegularFile(const std::string& path, std::size_t limitBytes) {
                                  "; a regular file is needed");
     }
     if (static_cast<unsigned long long>(status.st_size) > limitBytes) {
-        throw std::runtime_error(path + ": " + std::to_string(status.st_size) + " bytes; at most " +
-                                 std::to_string(limitBytes) + " bytes are read");
+        throw std::runtime_error(
+            TooLarge(path, static_cast<unsigned long long>(status.st_size), limitBytes));
     }
     std::string content;
     char buffer[1 << 16];
@@ -70,5 +116,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t limitBytes) {
     }
     return content;
 }
+
+#endif
 
 }  // namespace QuorvelZenthHost
