@@ -69,6 +69,17 @@ TEST(TouchstoneToImpulse, TwoPortInEveryUnitAndFormatGivesTheClosedForm) {
     }
 }
 
+TEST(TouchstoneToImpulse, PointsFarAboveTheBandLeaveTheGridAsItIs) {
+    const ClosedFormChannel closedForm;
+    ScratchFolder folder;
+    const std::string text =
+        TwoPortText(closedForm, step, count, "Hz", TouchstoneFormat::RealImaginary);
+    const Channel plain = Load(folder.Write("plain.s2p", text));
+    const Channel extended = Load(folder.Write("far.s2p", text + "5e12 0.05 0 0 0 0 0 0.05 0\n"));
+    EXPECT_EQ(extended.info.fftSize, plain.info.fftSize);
+    EXPECT_LT(WorstError(extended, closedForm, 1.0), tolerance);
+}
+
 TEST(TouchstoneToImpulse, FourPortGivesTheDifferentialThroughInTheOrderGiven) {
     const ClosedFormChannel closedForm;
     const double coupling = 0.1;
@@ -102,7 +113,8 @@ TEST(TouchstoneToImpulse, MixedModeConversionOfHandValues) {
     EXPECT_EQ(ThroughResponse(data, PortOrder::Parse("1-2,3-4"))[0], std::complex<double>(1.55, 0));
     // Crossed lines invert the pair: (S41 - S42 - S31 + S32) / 2.
     EXPECT_EQ(ThroughResponse(data, PortOrder::Parse("1-4,2-3"))[0], std::complex<double>(-0.8, 0));
-    for (const char* text : {"1-1,2-4", "13,24", "1-3,2-5", "1-3,2-4,"}) {
+    for (const char* text :
+         {"1-1,2-4", "13,24", "1-3,2-5", "1-3,2-4,", "1-3,2-4 ", "1-3,2-99999999999999999999"}) {
         EXPECT_THROW(PortOrder::Parse(text), InputError) << text;
     }
 }

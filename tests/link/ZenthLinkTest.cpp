@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TwoPortDataInFourPortFile", "wrong.s4p",
                  "# GHz S RI R 50\n1 0 0 1 0 1 0 0 0\n2 0 0 1 0 1 0 0 0\n", linkWith,
                  "FILE:3: 9 numbers where a row of a 4-port record (4 complex values) needs 8: "
-                 "wrong port count for this file"},
+                 "a frequency and 4 complex values on every line is a 2-port file; is this a "
+                 "2-port file named .s4p?"},
         BadInput{"FrequenciesNotIncreasing", "order.s2p",
                  "# GHz S RI R 50\n1 0 0 1 0 1 0 0 0\n2 0 0 1 0 1 0 0 0\n2 0 0 1 0 1 0 0 0\n",
                  linkWith, "FILE:4: frequency 2e+09 Hz is not above the previous one, 2e+09 Hz"},

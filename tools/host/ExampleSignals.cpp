@@ -43,55 +43,6 @@ ImpulseMatrix ExampleChannel(double sampleInterval, std::size_t rows, std::size_
     return matrix;
 }
 
-ImpulseMatrix ReadImpulseFile(const std::string& path, const ImpulseFileLimits& limits) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) throw std::runtime_error(path + " does not exist");
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw std::runtime_error(path + " is not a regular file");
-    }
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        std::istringstream fields(line);
-        std::vector<double> row;
-        double value;
-        while (row.size() <= limits.columns && fields >> value) row.push_back(value);
-        if (row.size() > limits.columns) {
-            throw std::runtime_error(where + "more than " + std::to_string(limits.columns) +
-                                     " columns; at most " + std::to_string(limits.columns) +
-                                     " are taken");
-        }
-        if (!fields.eof()) {
-            const std::string shown = line.size() > 40 ? line.substr(0, 40) + "..." : line;
-            throw std::runtime_error(where + "not a number in: " + shown);
-        }
-        if (row.empty()) continue;
-        if (rows.size() == limits.rows) {
-            throw std::runtime_error(where + "more than " + std::to_string(limits.rows) +
-                                     " rows; at most " + std::to_string(limits.rows) +
-                                     " are taken");
-        }
-        if (!rows.empty() && row.size() != rows.front().size()) {
-            throw std::runtime_error(where + std::to_string(row.size()) +
-                                     " columns where the first row has " +
-                                     std::to_string(rows.front().size()));
-        }
-        rows.push_back(row);
-    }
-    ImpulseMatrix matrix;
-    matrix.rows = rows.size();
-    matrix.columns = rows.empty() ? 1 : rows.front().size();
-    matrix.values.assign(matrix.rows * matrix.columns, 0.0);
-    for (std::size_t r = 0; r < matrix.rows; ++r) {
-        for (std::size_t c = 0; c < matrix.columns; ++c) matrix.column(c)[r] = rows[r][c];
-    }
-    return matrix;
-}
-
 std::vector<int> PrbsBits(std::size_t bits) {
     std::vector<int> sequence;
     sequence.reserve(bits);

@@ -29,8 +29,8 @@ struct ImpulseFileLimits {
 // Reads a text file of numbers, one matrix row per line, one column per
 // number; lines starting with '#' are comments. Throws std::runtime_error
 // naming the file and line of the first fault, or naming the file when it
-// is not a regular file (a FIFO would block the reader) or holds more rows
-// or columns than the limits.
+// is not a regular file or holds more rows or columns than the limits
+// (ImpulseFile.h gives the rules; RegularFile.h what files are opened).
 ImpulseMatrix ReadImpulseFile(const std::string& path, const ImpulseFileLimits& limits = {});
 
 // A PRBS-7 bit stream at +-0.5, each bit held for samplesPerBit samples.

@@ -2,10 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
 
+#include "ChannelChecks.h"
 #include "FrequencyToImpulse.h"
 #include "InputError.h"
+#include "ReferenceImpedance.h"
 #include "ThroughResponse.h"
 #include "TouchstoneFile.h"
 
@@ -22,21 +26,75 @@ bool IsTouchstoneName(const std::string& path) {
            std::isdigit(static_cast<unsigned char>(extension[1]));
 }
 
+std::string Percent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g %%", 100 * fraction);
+    return text;
+}
+
+// The checks of a converted channel that warn instead of refusing.
+void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<double>>& through,
+                    const ImpulseConversion& conversion, const ConvertedImpulse& converted,
+                    ChannelInfo& info) {
+    const Passivity passivity = WorstPassivity(data);
+    info.largestSingularValue = passivity.largestSingularValue;
+    info.largestSingularValueFrequency = passivity.frequency;
+    if (passivity.largestSingularValue > passiveLimit) {
+        std::ostringstream text;
+        text << "not passive: the S matrix has a singular value of "
+             << passivity.largestSingularValue << " (above 1) at " << passivity.frequency * 1e-9
+             << " GHz, so the channel makes energy there";
+        info.warnings.push_back(text.str());
+    }
+    info.lastThroughMagnitude = std::abs(through.back());
+    info.bandLimitErrorEstimate =
+        BandLimitErrorEstimate(data.frequencies, through, conversion, converted);
+    if (info.lastThroughMagnitude > bandLimitedThrough) {
+        std::ostringstream text;
+        text << "the data stops at " << data.frequencies.back() * 1e-9 << " GHz while |H| is "
+             << 20 * std::log10(info.lastThroughMagnitude)
+             << " dB (above -20 dB): what lies beyond is left out; the pulse response may be off "
+             << "by up to about " << Percent(info.bandLimitErrorEstimate)
+             << " of its peak, with ringing before it; give data up to where |H| is below -20 dB";
+        info.warnings.push_back(text.str());
+    }
+    if (converted.discardedEnergy > causalEnergyLimit) {
+        info.warnings.push_back(
+            Percent(converted.discardedEnergy) +
+            " of the impulse's energy falls outside its causal window: the data is not causal, "
+            "stops too early in frequency, or --impulse-samples is too short");
+    }
+}
+
 Channel FromTouchstone(const ChannelOptions& options) {
     const PortOrder order = PortOrder::Parse(options.s4pLines);
-    const TouchstoneData data = ReadTouchstone(options.file);
+    TouchstoneData data = ReadTouchstone(options.file);
+    Channel channel;
+    ChannelInfo& info = channel.info;
+    info.referenceOhms = data.referenceOhms;
+    if (data.referenceOhms != analysisReferenceOhms) {
+        Renormalise(data, analysisReferenceOhms, options.file);
+    }
+    const std::vector<std::complex<double>> through = ThroughResponse(data, order);
+    const std::string pairingWarning = CheckThrough(data, order, through, options.file);
+    if (!pairingWarning.empty()) info.warnings.push_back(pairingWarning);
+
     ImpulseConversion conversion;
     conversion.sampleInterval = options.sampleInterval;
     conversion.bitTime = options.bitTime;
     conversion.samples = options.impulseSamples;
     const ConvertedImpulse converted =
-        ImpulseFromFrequencyResponse(data.frequencies, ThroughResponse(data, order), conversion);
+        ImpulseFromFrequencyResponse(data.frequencies, through, conversion);
+    for (double value : converted.impulse) {
+        if (!std::isfinite(value)) {
+            throw InputError(options.file, "the impulse made from the data is not finite");
+        }
+    }
+    CheckConverted(data, through, conversion, converted, info);
 
-    Channel channel;
     channel.matrix.rows = converted.impulse.size();
     channel.matrix.columns = 1;
     channel.matrix.values = converted.impulse;
-    ChannelInfo& info = channel.info;
     info.kind = "touchstone";
     info.file = options.file;
     info.ports = data.ports;
@@ -51,12 +109,24 @@ Channel FromTouchstone(const ChannelOptions& options) {
     return channel;
 }
 
-}  // namespace
-
-Channel LoadChannel(const ChannelOptions& options) {
-    if (!(options.sampleInterval > 0) || !(options.bitTime >= options.sampleInterval)) {
-        throw InputError("the bit time must be at least the sample interval, both positive");
+void CheckSizes(const ChannelOptions& options) {
+    if (options.impulseSamples > largestImpulseSamples) {
+        throw InputError("--impulse-samples " + std::to_string(options.impulseSamples) +
+                         ": at most " + std::to_string(largestImpulseSamples) +
+                         " samples (0 chooses the length)");
     }
+    if (options.file.empty() && options.rows > largestImpulseSamples) {
+        throw InputError("--rows " + std::to_string(options.rows) + ": at most " +
+                         std::to_string(largestImpulseSamples) + " samples");
+    }
+    if (options.file.empty() && options.aggressors > largestAggressors) {
+        throw InputError("--aggressors " + std::to_string(options.aggressors) + ": at most " +
+                         std::to_string(largestAggressors));
+    }
+}
+
+Channel Load(const ChannelOptions& options) {
+    CheckSizes(options);
     if (!options.file.empty() && IsTouchstoneName(options.file)) return FromTouchstone(options);
 
     Channel channel;
@@ -77,8 +147,34 @@ Channel LoadChannel(const ChannelOptions& options) {
         throw InputError(options.file.empty() ? "the example channel needs at least one row"
                                               : options.file + ": holds no samples");
     }
+    if (channel.matrix.rows > largestImpulseSamples) {
+        throw InputError(options.file + ": " + std::to_string(channel.matrix.rows) +
+                         " rows; at most " + std::to_string(largestImpulseSamples) + " are read");
+    }
     for (double value : channel.matrix.values) {
         if (!std::isfinite(value)) throw InputError(options.file + ": a sample is not finite");
+    }
+    const double* through = channel.matrix.column(0);
+    bool zero = true;
+    for (std::size_t n = 0; n < channel.matrix.rows && zero; ++n) zero = through[n] == 0;
+    if (zero) {
+        throw InputError(
+            (options.file.empty() ? std::string("the example channel") : options.file) +
+            ": the through column (the first) is zero at every sample");
+    }
+    return channel;
+}
+
+}  // namespace
+
+Channel LoadChannel(const ChannelOptions& options) {
+    if (!(options.sampleInterval > 0) || !(options.bitTime >= options.sampleInterval)) {
+        throw InputError("the bit time must be at least the sample interval, both positive");
+    }
+    Channel channel = Load(options);
+    const std::string& file = options.file.empty() ? "the example channel" : options.file;
+    for (const std::string& warning : channel.info.warnings) {
+        std::fprintf(stderr, "zenth-link: warning: %s: %s\n", file.c_str(), warning.c_str());
     }
     return channel;
 }

@@ -2,10 +2,17 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ExampleSignals.h"
 
 namespace QuorvelZenthLink {
+
+// The longest impulse made or read (--impulse-samples, --rows), 4 us at the
+// default sample interval: its conversion's buffers then stay below 200 MB.
+constexpr std::size_t largestImpulseSamples = std::size_t{1} << 21;
+// The most crosstalk columns of the example channel.
+constexpr std::size_t largestAggressors = 64;
 
 struct ChannelOptions {
     std::string file;            // empty: the built-in example channel
@@ -29,6 +36,14 @@ struct ChannelInfo {
     double bandLimit = 0;  // Hz
     double dcValue = 0;
     double discardedEnergy = 0;
+    double referenceOhms = 50;        // the file's; S-parameters are renormalised to 50 ohm
+    double largestSingularValue = 0;  // of S over all frequencies: above 1 not passive
+    double largestSingularValueFrequency = 0;  // Hz
+    double lastThroughMagnitude = 0;           // |H| at the last frequency of the file
+    // Estimated largest error of the channel's pulse response from the band
+    // limit, relative to its peak (see ChannelChecks.h).
+    double bandLimitErrorEstimate = 0;
+    std::vector<std::string> warnings;  // printed as the channel loads
 };
 
 struct Channel {
@@ -38,7 +53,8 @@ struct Channel {
 
 // The channel the options name: a .s2p or .s4p file turned into an impulse
 // at the sample interval, an impulse text file taken as sampled at it, or
-// the example. Throws InputError (files) naming the file and line.
+// the example. Throws InputError (files) naming the file and line; prints
+// each warning of the channel checks to stderr as it loads.
 Channel LoadChannel(const ChannelOptions& options);
 
 }  // namespace QuorvelZenthLink

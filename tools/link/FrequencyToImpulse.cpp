@@ -90,7 +90,12 @@ ConvertedImpulse ImpulseFromFrequencyResponse(const std::vector<double>& frequen
         throw std::invalid_argument("a frequency response needs at least two points");
     }
     const double dt = conversion.sampleInterval;
-    const double meanStep = (f.back() - f.front()) / static_cast<double>(f.size() - 1);
+    // The grid follows the data the band uses: points far above the Nyquist
+    // frequency of the sample interval must not make it coarse.
+    const std::size_t belowNyquist =
+        static_cast<std::size_t>(std::upper_bound(f.begin(), f.end(), 0.5 / dt) - f.begin());
+    const std::size_t inBand = belowNyquist >= 2 ? belowNyquist - 1 : 1;
+    const double meanStep = (f[inBand] - f.front()) / static_cast<double>(inBand);
     const double periodSamples = std::ceil(1.0 / (meanStep * dt));
     std::size_t half =
         static_cast<std::size_t>(std::min(periodSamples / 2, static_cast<double>(largestFft / 2)));

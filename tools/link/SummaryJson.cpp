@@ -19,7 +19,14 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
         result["band_limit_hz"] = info.bandLimit;
         result["dc_value"] = info.dcValue;
         result["energy_outside_causal_window"] = info.discardedEnergy;
+        result["reference_ohms"] = info.referenceOhms;  // as the file gives it
+        result["analysed_at_reference_ohms"] = 50;
+        result["largest_singular_value"] = info.largestSingularValue;
+        result["largest_singular_value_hz"] = info.largestSingularValueFrequency;
+        result["last_through_magnitude"] = info.lastThroughMagnitude;
+        result["band_limit_error_estimate"] = info.bandLimitErrorEstimate;
     }
+    result["warnings"] = info.warnings;
     return result;
 }
 

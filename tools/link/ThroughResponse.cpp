@@ -10,9 +10,11 @@ namespace QuorvelZenthLink {
 PortOrder PortOrder::Parse(const std::string& text) {
     PortOrder order;
     char tail = 0;
-    const int read =
-        std::sscanf(text.c_str(), "%d-%d,%d-%d%c", &order.nearPositive, &order.farPositive,
-                    &order.nearNegative, &order.farNegative, &tail);
+    // Every valid text is seven characters; a longer one could overflow %d.
+    const int read = text.size() != 7 ? 0
+                                      : std::sscanf(text.c_str(), "%d-%d,%d-%d%c",
+                                                    &order.nearPositive, &order.farPositive,
+                                                    &order.nearNegative, &order.farNegative, &tail);
     int ports[] = {order.nearPositive, order.farPositive, order.nearNegative, order.farNegative};
     std::sort(std::begin(ports), std::end(ports));
     if (read != 4 || ports[0] != 1 || ports[1] != 2 || ports[2] != 3 || ports[3] != 4) {

@@ -1,33 +1,23 @@
 #include "TouchstoneFile.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "InputError.h"
+#include "RegularFile.h"
+#include "TouchstoneHeader.h"
+#include "TouchstoneTokens.h"
 
 namespace QuorvelZenthLink {
+
+using namespace Touchstone;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
 enum class Format { MagnitudeAngle, DecibelAngle, RealImaginary };
-
-struct OptionLine {
-    double frequencyScale = 1e9;  // GHz unless the file says otherwise
-    Format format = Format::MagnitudeAngle;
-    double referenceOhms = 50;
-};
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::size_t PortsFromName(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
@@ -37,89 +27,137 @@ std::size_t PortsFromName(const std::string& path) {
     throw InputError(path, "only Touchstone files named .s2p or .s4p are read");
 }
 
+std::string Hertz(double value) {
+    std::ostringstream text;
+    text << value << " Hz";
+    return text.str();
+}
+
 class Reader {
 public:
-    Reader(const std::string& file, std::size_t portCount) : path(file), ports(portCount) {}
+    Reader(const std::string& file, std::size_t portCount)
+        : path(file), ports(portCount), header(file, portCount) {}
 
+    void Line(const std::string& text, std::size_t line) {
+        if (firstLine == 0) firstLine = line;
+        if (version == 0) version = Upper(text).rfind("[VERSION]", 0) == 0 ? 2 : 1;
+        if (version == 2) {
+            const TouchstoneHeader::Part part = header.part();
+            if (part == TouchstoneHeader::Part::End) return;
+            if (text[0] == '[') return header.Keyword(text, line, line == firstLine);
+            if (part == TouchstoneHeader::Part::Information) return;
+            if (text[0] != '#' && header.ContinueReference(text, line)) return;
+        }
+        if (text[0] == '[') {
+            throw InputError(path, line,
+                             "the keyword " + KeywordName(text.substr(0, text.find(']') + 1)) +
+                                 " belongs to Touchstone 2.0, and the file does not start with "
+                                 "[Version] 2.0");
+        }
+        if (text[0] == '#') return Option(text, line);
+        if (version == 1) return LineOfData(text, line);
+        switch (header.part()) {
+            case TouchstoneHeader::Part::NetworkData:
+                for (const std::string& token : Tokens(text)) {
+                    Take(Number(token, path, line), line);
+                }
+                return;
+            case TouchstoneHeader::Part::NoiseData:
+                return;
+            default:
+                throw InputError(path, line, "numbers outside [Network Data]");
+        }
+    }
+
+    TouchstoneData Finish(std::size_t lastLine) {
+        if (version == 2) header.Finish(lastLine);
+        if (haveFrequency) {
+            const std::string lines = version == 1 && ports > 2
+                                          ? " (" + std::to_string(rowsDone) + " of " +
+                                                std::to_string(LinesPerRecord()) + " lines)"
+                                          : "";
+            throw InputError(path, lastDataLine,
+                             "the file ends inside the record of frequency " +
+                                 Hertz(data.frequencies.back()) + lines + ": truncated");
+        }
+        const std::size_t declaredFrequencies = header.declaredFrequencies();
+        if (version == 2 && data.frequencies.size() != declaredFrequencies) {
+            throw InputError(path, lastDataLine != 0 ? lastDataLine : lastLine,
+                             std::to_string(data.frequencies.size()) +
+                                 " frequencies where [Number of Frequencies] says " +
+                                 std::to_string(declaredFrequencies));
+        }
+        if (data.frequencies.size() < 2) {
+            throw InputError(path, "has " + std::to_string(data.frequencies.size()) +
+                                       " frequency points; at least two are needed");
+        }
+        data.version = version;
+        data.ports = ports;
+        data.referenceOhms = header.hasReference() ? header.referenceOhms() : referenceOhms;
+        return std::move(data);
+    }
+
+private:
     void Option(const std::string& text, std::size_t line) {
-        if (optionSeen) return;  // Touchstone 1.0: later option lines do not count
-        optionSeen = true;
-        std::istringstream tokens(text.substr(1));
-        std::string token;
-        while (tokens >> token) {
-            const std::string word = Upper(token);
-            if (word == "HZ") {
-                option.frequencyScale = 1;
-            } else if (word == "KHZ") {
-                option.frequencyScale = 1e3;
-            } else if (word == "MHZ") {
-                option.frequencyScale = 1e6;
-            } else if (word == "GHZ") {
-                option.frequencyScale = 1e9;
+        if (optionLine != 0) {
+            throw InputError(
+                path, line,
+                "a second option line; the file's one is on line " + std::to_string(optionLine));
+        }
+        if (lastDataLine != 0 || header.networkDataSeen()) {
+            throw InputError(path, line,
+                             "the option line comes after data (line " +
+                                 std::to_string(firstDataLine) +
+                                 "); it must come before, as the data's units depend on it");
+        }
+        optionLine = line;
+        const std::vector<std::string> tokens = Tokens(text.substr(1));
+        for (std::size_t t = 0; t < tokens.size(); ++t) {
+            const std::string word = Upper(tokens[t]);
+            if (word == "HZ" || word == "KHZ" || word == "MHZ" || word == "GHZ") {
+                frequencyScale = word == "HZ" ? 1 : word == "KHZ" ? 1e3 : word == "MHZ" ? 1e6 : 1e9;
+                unit = tokens[t];
             } else if (word == "S") {
             } else if (word == "Y" || word == "Z" || word == "H" || word == "G") {
                 throw InputError(path, line, word + "-parameters: only S-parameters are read");
             } else if (word == "MA") {
-                option.format = Format::MagnitudeAngle;
+                format = Format::MagnitudeAngle;
             } else if (word == "DB") {
-                option.format = Format::DecibelAngle;
+                format = Format::DecibelAngle;
             } else if (word == "RI") {
-                option.format = Format::RealImaginary;
+                format = Format::RealImaginary;
             } else if (word == "R") {
-                std::string value;
-                if (!(tokens >> value)) throw InputError(path, line, "R without a resistance");
-                option.referenceOhms = Number(value, line);
+                if (++t == tokens.size()) throw InputError(path, line, "R without a resistance");
+                referenceOhms = Resistance(tokens[t], path, line);
             } else {
                 throw InputError(path, line,
-                                 "'" + token +
-                                     "' in the option line is not a "
-                                     "Touchstone 1.0 option");
+                                 "'" + Shown(tokens[t]) +
+                                     "' in the option line is not an option: accepted are "
+                                     "Hz kHz MHz GHz, S, MA DB RI, R and a resistance");
             }
         }
     }
 
-    void Data(const std::string& text, std::size_t line) {
+    // Touchstone 1.0 writes a 2-port record on one line and every row of a
+    // 4-port matrix on a line of its own.
+    std::size_t LinesPerRecord() const { return ports <= 2 ? 1 : ports; }
+    std::size_t ValuesPerLine() const { return ports <= 2 ? ports * ports : ports; }
+
+    void LineOfData(const std::string& text, std::size_t line) {
         std::vector<double> numbers;
-        std::istringstream tokens(text);
-        std::string token;
-        while (tokens >> token) numbers.push_back(Number(token, line));
+        for (const std::string& token : Tokens(text)) numbers.push_back(Number(token, path, line));
         const bool first = rowsDone == 0;
         const std::size_t expected = (first ? 1 : 0) + 2 * ValuesPerLine();
         if (numbers.size() != expected) {
             throw InputError(path, line,
                              std::to_string(numbers.size()) + " numbers where " +
                                  LineDescription(first) + " needs " + std::to_string(expected) +
-                                 (numbers.size() < expected ? ": truncated line"
-                                                            : ": wrong port count for this file"));
+                                 Diagnosis(numbers.size(), first));
         }
-        std::size_t at = 0;
-        if (first) StartRecord(numbers[at++], line);
-        for (; at < numbers.size(); at += 2) record.push_back(Value(numbers[at], numbers[at + 1]));
-        lastLine = line;
-        if (++rowsDone == LinesPerRecord()) FinishRecord();
+        for (double number : numbers) Take(number, line);
+        ++rowsDone;
+        if (rowsDone == LinesPerRecord()) rowsDone = 0;
     }
-
-    TouchstoneData Finish() {
-        if (rowsDone != 0) {
-            throw InputError(path, lastLine,
-                             "the file ends inside the record of frequency " +
-                                 Hertz(data.frequencies.back()) + " (" + std::to_string(rowsDone) +
-                                 " of " + std::to_string(LinesPerRecord()) + " lines): truncated");
-        }
-        if (data.frequencies.size() < 2) {
-            throw InputError(path, "has " + std::to_string(data.frequencies.size()) +
-                                       " frequency points; at least two are needed");
-        }
-        data.ports = ports;
-        data.referenceOhms = option.referenceOhms;
-        return std::move(data);
-    }
-
-private:
-    // Touchstone 1.0 writes a 2-port record on one line and every row of a
-    // larger matrix on a line of its own.
-    std::size_t LinesPerRecord() const { return ports <= 2 ? 1 : ports; }
-    std::size_t ValuesPerLine() const { return ports <= 2 ? ports * ports : ports; }
 
     std::string LineDescription(bool first) const {
         const std::string values = std::to_string(ValuesPerLine()) + " complex values";
@@ -130,93 +168,151 @@ private:
                      : "a row of a " + std::to_string(ports) + "-port record (" + values + ")";
     }
 
-    static std::string Hertz(double value) {
-        std::ostringstream text;
-        text << value << " Hz";
-        return text.str();
+    // The likely cause of a line of the wrong length: the other port count.
+    std::string Diagnosis(std::size_t count, bool first) const {
+        if (ports == 2 && count == 8 && !data.frequencies.empty()) {
+            return ": a line of 4 complex values without a frequency is a row of a 4-port "
+                   "record; is this a 4-port file named .s2p?";
+        }
+        if (ports == 4 && !first && count == 9) {
+            return ": a frequency and 4 complex values on every line is a 2-port file; is this "
+                   "a 2-port file named .s4p?";
+        }
+        return count < (first ? 1 : 0) + 2 * ValuesPerLine() ? ": truncated line"
+                                                             : ": wrong port count for this file";
     }
 
-    double Number(const std::string& token, std::size_t line) const {
-        errno = 0;
-        char* end = nullptr;
-        const double value = std::strtod(token.c_str(), &end);
-        if (end == token.c_str() || *end != '\0') {
-            throw InputError(path, line, "'" + token + "' is not a number");
+    // The next number of the data, records following one another.
+    void Take(double number, std::size_t line) {
+        if (firstDataLine == 0) firstDataLine = line;
+        lastDataLine = line;
+        if (!haveFrequency) {
+            StartRecord(number, line);
+            haveFrequency = true;
+            return;
         }
-        if (!std::isfinite(value)) {
-            throw InputError(path, line, "'" + token + "' is not a finite number");
+        if (!havePending) {
+            pending = number;
+            havePending = true;
+            return;
+        }
+        havePending = false;
+        record.push_back(Value(pending, number, line));
+        if (record.size() == ports * ports) FinishRecord();
+    }
+
+    std::complex<double> Value(double first, double second, std::size_t line) const {
+        const double angle = second * (pi / 180.0);
+        std::complex<double> value;
+        switch (format) {
+            case Format::RealImaginary:
+                value = {first, second};
+                break;
+            case Format::DecibelAngle:
+                value = std::polar(std::pow(10.0, first / 20.0), angle);
+                break;
+            case Format::MagnitudeAngle:
+                if (first < 0) {
+                    std::ostringstream text;
+                    text << "magnitude " << first << " is negative; a magnitude is at least 0";
+                    throw InputError(path, line, text.str());
+                }
+                value = std::polar(first, angle);
+                break;
+        }
+        if (!(std::abs(value) <= largestTouchstoneMagnitude)) {
+            std::ostringstream text;
+            text << "the value " << first << ", " << second << " has a magnitude above "
+                 << largestTouchstoneMagnitude << " ("
+                 << 20 * std::log10(largestTouchstoneMagnitude)
+                 << " dB); a channel's S-parameters are at most 1";
+            throw InputError(path, line, text.str());
         }
         return value;
     }
 
-    std::complex<double> Value(double first, double second) const {
-        const double angle = second * (pi / 180.0);
-        switch (option.format) {
-            case Format::RealImaginary:
-                return {first, second};
-            case Format::DecibelAngle:
-                return std::polar(std::pow(10.0, first / 20.0), angle);
-            case Format::MagnitudeAngle:
-                break;
-        }
-        return std::polar(first, angle);
-    }
-
     void StartRecord(double frequency, std::size_t line) {
-        const double hertz = frequency * option.frequencyScale;
+        const double hertz = frequency * frequencyScale;
         if (hertz < 0) throw InputError(path, line, "negative frequency " + Hertz(hertz));
+        if (!(hertz <= largestTouchstoneHertz)) {
+            std::ostringstream text;
+            text << "frequency " << frequency << " " << unit << " is above "
+                 << largestTouchstoneHertz / frequencyScale << " " << unit << " ("
+                 << Hertz(largestTouchstoneHertz)
+                 << "), the largest read; is the unit in the option line right?";
+            throw InputError(path, line, text.str());
+        }
         if (!data.frequencies.empty() && !(hertz > data.frequencies.back())) {
             throw InputError(path, line,
                              "frequency " + Hertz(hertz) + " is not above the previous one, " +
                                  Hertz(data.frequencies.back()));
         }
+        if (version == 2 && data.frequencies.size() == header.declaredFrequencies()) {
+            throw InputError(path, line,
+                             "more frequencies than [Number of Frequencies], " +
+                                 std::to_string(header.declaredFrequencies()));
+        }
         data.frequencies.push_back(hertz);
-        record.clear();
     }
 
     void FinishRecord() {
-        rowsDone = 0;
-        if (ports == 2) {
-            // A 2-port line lists S11 S21 S12 S22; store row after row.
-            std::swap(record[1], record[2]);
-        }
+        // A 2-port record lists S11 S21 S12 S22 unless the file says 12_21;
+        // store row after row.
+        if (ports == 2 && !(version == 2 && header.rowsInOrder())) std::swap(record[1], record[2]);
         data.values.insert(data.values.end(), record.begin(), record.end());
+        record.clear();
+        haveFrequency = false;
     }
 
     const std::string& path;
     const std::size_t ports;
-    OptionLine option;
-    bool optionSeen = false;
+    int version = 0;
+    std::size_t firstLine = 0;
+    double frequencyScale = 1e9;  // GHz unless the file says otherwise
+    std::string unit = "GHz";
+    Format format = Format::MagnitudeAngle;
+    double referenceOhms = 50;
+    std::size_t optionLine = 0;
+    std::size_t firstDataLine = 0, lastDataLine = 0;
+    TouchstoneHeader header;  // Touchstone 2.0
+    // The record being read.
     TouchstoneData data;
     std::vector<std::complex<double>> record;
+    bool haveFrequency = false, havePending = false;
+    double pending = 0;
     std::size_t rowsDone = 0;
-    std::size_t lastLine = 0;
 };
 
 }  // namespace
 
-TouchstoneData ReadTouchstone(const std::string& path) {
-    const std::size_t ports = PortsFromName(path);
-    std::ifstream in(path);
-    if (!in) throw InputError(path, std::string("cannot open: ") + std::strerror(errno));
-    Reader reader(path, ports);
-    std::string text;
-    for (std::size_t line = 1; std::getline(in, text); ++line) {
-        text = text.substr(0, text.find('!'));
-        const std::size_t start = text.find_first_not_of(" \t\r");
-        if (start == std::string::npos) continue;
-        text = text.substr(start);
-        if (text[0] == '#') {
-            reader.Option(text, line);
-        } else if (text[0] == '[') {
-            throw InputError(path, line,
-                             "the keyword " + text.substr(0, text.find(']') + 1) +
-                                 " belongs to Touchstone 2.0; only Touchstone 1.0 files are read");
-        } else {
-            reader.Data(text, line);
+TouchstoneData ParseTouchstone(const std::string& text, const std::string& name) {
+    const std::size_t ports = PortsFromName(name);
+    Reader reader(name, ports);
+    std::size_t line = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string::npos) stop = text.size();
+        std::string content = text.substr(start, stop - start);
+        start = stop + 1;
+        ++line;
+        if (content.find('\0') != std::string::npos) {
+            throw InputError(name, line, "holds a NUL byte; a Touchstone file is text");
         }
+        content = Trim(content.substr(0, content.find('!')));
+        if (content.empty()) continue;
+        reader.Line(content, line);
     }
-    return reader.Finish();
+    return reader.Finish(line);
+}
+
+TouchstoneData ReadTouchstone(const std::string& path) {
+    std::string text;
+    try {
+        text = QuorvelZenthHost::ReadRegularFile(path, largestTouchstoneBytes);
+    } catch (const std::runtime_error& error) {
+        throw InputError(error.what());
+    }
+    return ParseTouchstone(text, path);
 }
 
 }  // namespace QuorvelZenthLink

@@ -7,10 +7,20 @@
 
 namespace QuorvelZenthLink {
 
-// The network data of a Touchstone 1.0 file (.s2p or .s4p).
+// Frequencies above this are refused as a wrong unit rather than read: no
+// channel is measured there, and one stray point would set the grid the
+// conversion to an impulse works on.
+constexpr double largestTouchstoneHertz = 1e13;
+
+// S-parameter magnitudes above this (120 dB of gain) are refused: a channel
+// is passive, and larger values overflow the conversion to an impulse.
+constexpr double largestTouchstoneMagnitude = 1e6;
+
+// The network data of a Touchstone file (.s2p or .s4p).
 struct TouchstoneData {
+    int version = 1;  // 1 or 2, as the file declares
     std::size_t ports = 0;
-    double referenceOhms = 50;
+    double referenceOhms = 50;        // the file's, the same at every port
     std::vector<double> frequencies;  // Hz, strictly increasing
     // ports x ports values per frequency, row after row: element (to, from)
     // is the wave leaving port `to` for a wave entering port `from`.
@@ -22,11 +32,25 @@ struct TouchstoneData {
     }
 };
 
-// Reads a Touchstone 1.0 file of S parameters; the port count comes from
-// the file name (.s2p, .s4p). Throws InputError naming the file and the line
-// of the first fault: a record with another number of values (wrong port
-// count, truncated line), a frequency not above the one before, a value that
-// is not a finite number, an option line it cannot read.
+// Touchstone files larger than this are refused before they are read: a
+// 4-port of a million frequencies fits, and what is read stays in memory.
+constexpr std::size_t largestTouchstoneBytes = std::size_t{64} << 20;
+
+// Reads the Touchstone file at `path`, a regular file (see RegularFile.h)
+// of at most largestTouchstoneBytes.
 TouchstoneData ReadTouchstone(const std::string& path);
+
+// Reads Touchstone text, `name` being its file name: .s2p or .s4p gives the
+// port count. Touchstone 1.0: at most one option line, before the data; a
+// 2-port record on one line, each row of a 4-port matrix on a line of its
+// own. Touchstone 2.0 when [Version] 2.0 comes first: [Number of Ports] 2
+// or 4 (as the name says), [Two-Port Data Order], [Number of Frequencies],
+// [Reference] (one resistance for all ports), [Matrix Format] Full,
+// [Network Data]; information blocks and noise data are skipped. Comments
+// ('!') anywhere. Every value must be finite after its unit and format are
+// applied, every magnitude at least 0 and at most largestTouchstoneMagnitude, every frequency at
+// least 0, above the one before and at most largestTouchstoneHertz, the reference positive. Throws
+// InputError "NAME:LINE: what is wrong" at the first fault.
+TouchstoneData ParseTouchstone(const std::string& text, const std::string& name);
 
 }  // namespace QuorvelZenthLink

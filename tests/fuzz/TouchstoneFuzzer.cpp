@@ -1,0 +1,73 @@
+// libFuzzer target over the Touchstone reader and the channel checks that
+// follow it: read, renormalise to 50 ohm, the through response and its
+// check, passivity. The first byte of the input names the file: '4' a
+// .s4p, anything else a .s2p; the rest is the file's text.
+//
+// Besides the sanitizers' findings it stops on a broken promise: a fault
+// reported other than as InputError, or data read that breaks the reader's
+// rules (port count, strictly increasing frequencies within the bound,
+// values finite and within the magnitude bound, a positive reference), or a
+// renormalisation or through response that is not finite.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ChannelChecks.h"
+#include "InputError.h"
+#include "ReferenceImpedance.h"
+#include "ThroughResponse.h"
+#include "TouchstoneFile.h"
+
+using namespace QuorvelZenthLink;
+
+namespace {
+
+void Require(bool promise) {
+    if (!promise) std::abort();
+}
+
+bool Finite(std::complex<double> value) {
+    return std::isfinite(value.real()) && std::isfinite(value.imag());
+}
+
+void CheckRead(const TouchstoneData& data, std::size_t ports) {
+    Require(data.ports == ports);
+    Require(data.version == 1 || data.version == 2);
+    Require(data.frequencies.size() >= 2);
+    Require(data.values.size() == data.frequencies.size() * ports * ports);
+    Require(std::isfinite(data.referenceOhms) && data.referenceOhms > 0);
+    for (std::size_t k = 0; k < data.frequencies.size(); ++k) {
+        Require(data.frequencies[k] >= 0 && data.frequencies[k] <= largestTouchstoneHertz);
+        if (k > 0) Require(data.frequencies[k] > data.frequencies[k - 1]);
+    }
+    for (std::complex<double> value : data.values) {
+        Require(Finite(value) && std::abs(value) <= largestTouchstoneMagnitude);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
+    if (size == 0) return 0;
+    const std::size_t ports = bytes[0] == '4' ? 4 : 2;
+    const std::string name = ports == 4 ? "fuzz.s4p" : "fuzz.s2p";
+    const std::string text(reinterpret_cast<const char*>(bytes) + 1, size - 1);
+    try {
+        TouchstoneData data = ParseTouchstone(text, name);
+        CheckRead(data, ports);
+        if (data.referenceOhms != analysisReferenceOhms) {
+            Renormalise(data, analysisReferenceOhms, name);
+            for (std::complex<double> value : data.values) Require(Finite(value));
+        }
+        const PortOrder order = PortOrder::Parse(ports == 4 ? "1-2,3-4" : "1-3,2-4");
+        const std::vector<std::complex<double>> through = ThroughResponse(data, order);
+        for (std::complex<double> value : through) Require(Finite(value));
+        CheckThrough(data, order, through, name);
+        const Passivity passivity = WorstPassivity(data);
+        Require(std::isfinite(passivity.largestSingularValue));
+    } catch (const InputError&) {
+    }
+    return 0;
+}
