@@ -123,7 +123,7 @@ TEST(ChannelInput, OnlyRegularFilesAreReadAndSizesAreBounded) {
         {"--channel dir.s2p", folder.File("dir.s2p") + ": is a folder; a regular file is needed"},
         {"--channel good.s2p --impulse-samples 100000000",
          "--impulse-samples 100000000: at most 2097152 samples"},
-        {"--rows 100000000", "--rows 100000000: at most 2097152 samples"},
+        {"--rows 100000000", "--rows: '100000000' is not a whole number from 2 to 1048576"},
     };
     for (const auto& c : special) {
         ExpectRefused(RunZenthLink(LinkArguments(c.options), folder), folder, c.options, c.message);
