@@ -47,7 +47,7 @@ void LinkAnalysis::RunStatistical() {
     Init(rxSession, rx, rxInit, matrix);
     statistical =
         std::make_unique<StatisticalEye>(PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb,
-                                         dt, settings.ber, settings.voltageBins);
+                                         dt, settings.Eye());
 }
 
 void LinkAnalysis::RunTimeDomain() {
@@ -61,7 +61,7 @@ void LinkAnalysis::RunTimeDomain() {
     const StatisticalEye& eye = *statistical;
     // The picture spans the largest swing the statistical flow allows, and
     // a quarter more for what the waveform path does differently.
-    const double swing = static_cast<double>(eye.gridHalf()) * eye.voltageStep();
+    const double swing = eye.reach();
     const std::size_t settle = eye.pulse().size() / spb + 1;
     timeDomain = std::make_unique<TimeDomainEye>(spb, settings.sampleInterval, eye.peak(), settle,
                                                  std::max(1.25 * swing, 1e-3), settings.eyeRows);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChannelSource.h"
+#include "JitterNoise.h"
 #include "ModelSession.h"
 #include "ModelSource.h"
 #include "StatisticalEye.h"
@@ -20,12 +21,15 @@ struct LinkSettings {
     int prbs = 7;
     std::size_t bits = 4000;
     std::size_t block = 4096;
-    std::size_t voltageBins = 2048;  // statistical eye
+    std::size_t voltageBins = 2048;  // statistical eye, first pass
+    double accuracy = 50e-6;         // V: statistical eye height's error bound
+    JitterNoise jitterNoise;
     std::size_t eyeRows = 256;       // time-domain eye picture
 
     std::size_t SamplesPerBit() const {
         return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
     }
+    EyeSettings Eye() const { return {ber, voltageBins, accuracy, jitterNoise}; }
 };
 
 // What AMI_Init told about one model of the link.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "Bathtub.h"
 #include "LinkPlots.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
@@ -60,6 +61,9 @@ int LinkCommand(const CommandOptions& options) {
     char atBer[48];
     std::snprintf(atBer, sizeof atBer, "eye at BER %g", settings.ber);
     PrintOpening(atBer, statistical.opening(), settings.bitTime);
+    std::printf("  error bounds: height +%.3g V, width +%.4g ps%s\n",
+                statistical.heightErrorBound(), statistical.widthErrorBound() * 1e12,
+                statistical.open() ? "" : " (closed at the target)");
 
     link.RunTimeDomain();
     const TimeDomainEye* waveform = link.timeDomainEye();
@@ -76,8 +80,15 @@ int LinkCommand(const CommandOptions& options) {
 
     const LinkPlots plots(out.plots(), name, settings.sampleInterval, settings.ber);
     plots.Pulse(out.File("pulse.png"), statistical, link.channelPulse());
-    plots.Bathtub(out.File("bathtub.png"), statistical);
-    json pictures = {{"pulse", "pulse.png"}, {"statistical_eye_and_bathtub", "bathtub.png"}};
+    const Bathtubs bathtubs = MakeBathtubs(statistical, settings.sampleInterval);
+    plots.Bathtub(out.File("bathtub.png"), statistical, bathtubs);
+    WriteBathtubCsv(out.File("bathtub.csv"), bathtubs);
+    WritePulseCsv(out.File("pulse.csv"), link.channelPulse(), statistical.pulse(),
+                  settings.sampleInterval);
+    json pictures = {{"pulse", "pulse.png"},
+                     {"statistical_eye_and_bathtub", "bathtub.png"},
+                     {"pulse_data", "pulse.csv"},
+                     {"bathtub_data", "bathtub.csv"}};
     if (waveform != nullptr) {
         plots.Eye(out.File("eye.png"), *waveform, stimulus);
         pictures["time_domain_eye"] = "eye.png";
@@ -94,7 +105,7 @@ int LinkCommand(const CommandOptions& options) {
         entry["ami_init"] = {{"result", init->result}, {"message", init->message}};
         summary[key] = entry;
     }
-    json statisticalJson = OpeningJson(statistical.opening(), settings.bitTime);
+    json statisticalJson = StatisticalJson(statistical, settings.bitTime);
     statisticalJson["ber"] = settings.ber;
     statisticalJson["pulse_peak_v"] =
         statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
@@ -123,7 +134,8 @@ int LinkCommand(const CommandOptions& options) {
         "sampling phase (statistical), the lowest 1 minus the highest 0 (time domain); "
         "width: open sampling phases times the sample interval; summary.json defines "
         "them in full\n");
-    std::printf("results in %s: pulse.png, %sbathtub.png, summary.json\n", out.path().c_str(),
+    std::printf("results in %s: pulse.png, pulse.csv, %sbathtub.png, bathtub.csv, summary.json\n",
+                out.path().c_str(),
                 waveform != nullptr ? "eye.png, " : "");
     return 0;
 }

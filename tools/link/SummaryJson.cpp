@@ -36,10 +36,30 @@ json ModelJson(const ModelSource& model) {
 }
 
 json SettingsJson(const LinkSettings& settings) {
+    const JitterNoise& j = settings.jitterNoise;
     return {{"sample_interval_s", settings.sampleInterval},
             {"bit_time_s", settings.bitTime},
             {"samples_per_bit", settings.SamplesPerBit()},
-            {"ber", settings.ber}};
+            {"ber", settings.ber},
+            {"eye_accuracy_v", settings.accuracy},
+            {"tx_rj_s", j.txRj},
+            {"tx_dj_s", j.txDj},
+            {"tx_dcd_s", j.txDcd},
+            {"rx_rj_s", j.rxRj},
+            {"rx_dj_s", j.rxDj},
+            {"rx_dcd_s", j.rxDcd},
+            {"rx_noise_v", j.rxNoise}};
+}
+
+json StatisticalJson(const StatisticalEye& eye, double bitTime) {
+    json result = OpeningJson(eye.opening(), bitTime);
+    result["open"] = eye.open();
+    result["eye_height_error_bound_v"] = eye.heightErrorBound();
+    result["eye_width_error_bound_s"] = eye.widthErrorBound();
+    result["voltage_step_v"] = eye.voltageStep();
+    const JitterKernel& kernel = eye.jitter();
+    result["jitter_kernel"] = {{"first_sample", kernel.first}, {"weights", kernel.weights}};
+    return result;
 }
 
 json OpeningJson(const EyeOpening& opening, double bitTime) {

@@ -15,6 +15,8 @@ nlohmann::json ModelJson(const ModelSource& model);
 nlohmann::json SettingsJson(const LinkSettings& settings);
 // Height, width and phase in volts, seconds and bits.
 nlohmann::json OpeningJson(const EyeOpening& opening, double bitTime);
+// The statistical eye's opening with its error bounds.
+nlohmann::json StatisticalJson(const StatisticalEye& eye, double bitTime);
 // What the eye numbers mean, for the reader of the file.
 nlohmann::json Definitions();
 

@@ -23,6 +23,8 @@ int SweepCommand(const CommandOptions& options) {
     settings.sampleInterval = link.sampleInterval;
     settings.bitTime = link.bitTime;
     settings.ber = link.ber;
+    settings.accuracy = link.accuracy;
+    settings.jitterNoise = link.jitterNoise;
     settings.workers.kind = ParseWorkerKind(options.workers);
     settings.workers.count =
         options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -80,6 +82,7 @@ int SweepCommand(const CommandOptions& options) {
     nlohmann::json bestJson = {{"point", outcome.best},
                                {"settings", DescribePoint(grid, outcome.best)},
                                {"eye_height_v", best.height},
+                               {"eye_height_error_bound_v", best.heightBound},
                                {"eye_width_s", best.width},
                                {"eye_width_ui", best.width / link.bitTime},
                                {"sampling_phase_s", best.phase}};

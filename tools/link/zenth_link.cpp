@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "Commands.h"
+#include "EyeOptions.h"
 #include "InputError.h"
 #include "Prbs.h"
 
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     AddChannel(*link, options);
     AddWaveform(*link, options.link);
     AddBer(*link, options.link);
+    AddEyeOptions(*link, options.link);
     link->add_option("--out", options.out, "output folder")->required();
 
     CLI::App* sweep = app.add_subcommand(
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     AddModel(*sweep, options.receiver, "rx", "receiver");
     AddChannel(*sweep, options);
     AddBer(*sweep, options.link);
+    AddEyeOptions(*sweep, options.link);
     Repeatable(sweep->add_option("--grid", options.grid,
                                  "[tx.|rx.]NAME=VALUES, VALUES a list of values and "
                                  "FIRST:LAST[:STEP] ranges, e.g. EQ_Level=0:15 (repeatable)"))
