@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace QuorvelZenthLink {
 
@@ -9,7 +10,7 @@ namespace {
 
 // Grid steps per noise rms, and the noise's reach in rms: the Gaussian's
 // probability beyond it (below 1e-25) is left out.
-constexpr double kNoiseSteps = 64;
+constexpr double kNoiseSteps = 128;
 constexpr double kNoiseReach = 10.5;
 // Floating-point slop when a threshold falls on a grid point: rounded the
 // way that keeps each bound a bound.
@@ -61,16 +62,18 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
             const long coarseLow = -((total + factor / 2) / factor);
             const long coarseHigh = (total + factor / 2) / factor;
             std::vector<double> coarse(static_cast<std::size_t>(coarseHigh - coarseLow + 1), 0.0);
+            long moved = 0;  // the farthest any probability moved, in steps
             for (long x = -total; x <= total; ++x) {
                 const long nearest = static_cast<long>(
                     std::floor(static_cast<double>(x) / static_cast<double>(factor) + 0.5));
-                coarse[static_cast<std::size_t>(nearest - coarseLow)] +=
-                    pmf[static_cast<std::size_t>(x + total)];
+                const double mass = pmf[static_cast<std::size_t>(x + total)];
+                coarse[static_cast<std::size_t>(nearest - coarseLow)] += mass;
+                if (mass > 0) moved = std::max(moved, std::labs(x - nearest * factor));
             }
             pmf.swap(coarse);
             low = coarseLow;
             gridStep = step * static_cast<double>(factor);
-            roundingSlack += 0.5 * gridStep;
+            roundingSlack += static_cast<double>(moved) * step;
         }
     }
     cumulative.resize(pmf.size());
@@ -94,6 +97,8 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
         const long first = low - D - K, last = high - D + K;
         Table& table = bound == 0 ? upper : lower;
         table.first = first;
+        // The Gaussian's tail beyond the window, for the upper bound.
+        table.outside = bound == 0 ? LowerTail(-static_cast<double>(K - 1) * G / sigma) : 0.0;
         table.values.assign(static_cast<std::size_t>(last - first + 1), 0.0);
         for (long t = first; t <= last; ++t) {
             // Points X below t + D - K count whole.
@@ -103,7 +108,7 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
             for (long X = xFrom; X <= xTo; ++X)
                 value += pmf[static_cast<std::size_t>(X - low)] *
                          weight[static_cast<std::size_t>(center - X + K)];
-            table.values[static_cast<std::size_t>(t - first)] = std::min(1.0, value);
+            table.values[static_cast<std::size_t>(t - first)] = std::min(1.0, value + table.outside);
         }
     }
 }
@@ -115,7 +120,7 @@ double PhaseDistribution::Cumulative(long index) const {
 }
 
 double PhaseDistribution::Lookup(const Table& table, long t) {
-    if (t < table.first) return 0;
+    if (t < table.first) return table.outside;
     const long i = std::min(t - table.first, static_cast<long>(table.values.size()) - 1);
     return table.values[static_cast<std::size_t>(i)];
 }

@@ -12,7 +12,7 @@ namespace QuorvelZenthLink {
 // the grid grows late). What the rounding moved adds up to slack(): in
 // every pattern the true intersymbol value lies within +-slack() of its
 // grid value. With noise, the distribution is gathered onto a grid of
-// about noiseRms / 64 (the move adds to slack()) and convolved with the
+// about noiseRms / 128 (the move adds to slack()) and convolved with the
 // Gaussian exactly, bin by bin, from tail sums.
 //
 // From that, bounds on A(v) = P(y < v | a0 = +1/2), the chance that a 1 is
@@ -44,6 +44,7 @@ private:
     struct Table {
         long first = 0;  // threshold index of values[0]
         std::vector<double> values;
+        double outside = 0;  // added to every value, and the value below `first`
     };
     static double Lookup(const Table& table, long t);
 

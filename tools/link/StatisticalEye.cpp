@@ -12,7 +12,7 @@ namespace {
 // Refinement rounds, and the finest grid: this many steps across the swing.
 constexpr int kRounds = 5;
 constexpr double kFinestSteps = 1 << 20;
-constexpr double kNoiseSteps = 64;
+constexpr double kNoiseSteps = 128;
 
 }  // namespace
 
@@ -173,7 +173,7 @@ bool StatisticalEye::Refine(const std::vector<Heights>& heights) {
     bool changed = false;
     for (std::size_t i = 0; i < distributions.size(); ++i) {
         const double current = distributions[i]->step();
-        // Below a 64th of the noise the noise's grid no longer shrinks.
+        // Below a 128th of the noise the noise's grid no longer shrinks.
         if (wanted[i] < 0.99 * current && current > 1.01 * finest && current > noiseFloor) {
             Build(lowest + static_cast<long>(i), wanted[i]);
             changed = true;
