@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace QuorvelZenthLink {
 
@@ -23,11 +24,10 @@ double LowerTail(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
 PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, double step,
                                      double noiseRms)
-    : mainCursor(main), sigma(noiseRms > 0 ? noiseRms : 0), gridStep(step) {
+    : mainCursor(main), sigma(noiseRms > 0 ? noiseRms : 0), cursorGrid(step), gridStep(step) {
     std::sort(others.begin(), others.end(),
               [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     std::vector<long> shifts;
-    long total = 0;
     double sum = 0;
     for (double cursor : others) {
         const double half = 0.5 * std::fabs(cursor);
@@ -35,50 +35,58 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
         const long shift = std::lround(half / step);
         roundingSlack += std::fabs(half - static_cast<double>(shift) * step);
         if (shift > 0) shifts.push_back(shift);
-        total += shift;
     }
     span = 0.5 * std::fabs(main) + sum + kNoiseReach * sigma;
 
-    std::vector<double> pmf(static_cast<std::size_t>(2 * total + 1), 0.0), next(pmf.size(), 0.0);
-    pmf[static_cast<std::size_t>(total)] = 1;
-    long reachSoFar = 0;
+    // The distribution as sorted (grid index, probability) points: with few
+    // cursors far fewer than the grid's points.
+    struct Point {
+        long x;
+        double p;
+    };
+    thread_local std::vector<Point> points, next;
+    points.assign(1, Point{0, 1.0});
     for (long shift : shifts) {
-        const long from = total - reachSoFar, to = total + reachSoFar;
-        std::fill(next.begin() + (from - shift), next.begin() + (to + shift + 1), 0.0);
-        for (long x = from; x <= to; ++x) {
-            const double share = 0.5 * pmf[static_cast<std::size_t>(x)];
-            next[static_cast<std::size_t>(x - shift)] += share;
-            next[static_cast<std::size_t>(x + shift)] += share;
+        next.clear();
+        std::size_t down = 0, up = 0;
+        const std::size_t n = points.size();
+        while (down < n || up < n) {
+            const long a = down < n ? points[down].x - shift : std::numeric_limits<long>::max();
+            const long b = up < n ? points[up].x + shift : std::numeric_limits<long>::max();
+            const long x = std::min(a, b);
+            double p = 0;
+            if (a == x) p += 0.5 * points[down++].p;
+            if (b == x) p += 0.5 * points[up++].p;
+            next.push_back({x, p});
         }
-        pmf.swap(next);
-        reachSoFar += shift;
+        points.swap(next);
     }
-    low = -total;
 
     if (sigma > 0) {
-        // Gather onto a grid of `factor` steps, each bin to its nearest point.
+        // Gather onto a grid of `factor` steps, each point to its nearest.
         const long factor = std::max(1L, static_cast<long>(sigma / kNoiseSteps / step));
-        if (factor > 1) {
-            const long coarseLow = -((total + factor / 2) / factor);
-            const long coarseHigh = (total + factor / 2) / factor;
-            std::vector<double> coarse(static_cast<std::size_t>(coarseHigh - coarseLow + 1), 0.0);
-            long moved = 0;  // the farthest any probability moved, in steps
-            for (long x = -total; x <= total; ++x) {
-                const long nearest = static_cast<long>(
-                    std::floor(static_cast<double>(x) / static_cast<double>(factor) + 0.5));
-                const double mass = pmf[static_cast<std::size_t>(x + total)];
-                coarse[static_cast<std::size_t>(nearest - coarseLow)] += mass;
-                if (mass > 0) moved = std::max(moved, std::labs(x - nearest * factor));
-            }
-            pmf.swap(coarse);
-            low = coarseLow;
-            gridStep = step * static_cast<double>(factor);
-            roundingSlack += static_cast<double>(moved) * step;
+        gridStep = step * static_cast<double>(factor);
+        long moved = 0;  // the farthest any probability moved, in steps
+        next.clear();
+        for (const Point& point : points) {
+            const long nearest = static_cast<long>(
+                std::floor(static_cast<double>(point.x) / static_cast<double>(factor) + 0.5));
+            moved = std::max(moved, std::labs(point.x - nearest * factor));
+            if (!next.empty() && next.back().x == nearest)
+                next.back().p += point.p;
+            else
+                next.push_back({nearest, point.p});
         }
+        points.swap(next);
+        roundingSlack += static_cast<double>(moved) * step;
     }
-    cumulative.resize(pmf.size());
+    positions.resize(points.size());
+    cumulative.resize(points.size());
     double running = 0;
-    for (std::size_t i = 0; i < pmf.size(); ++i) cumulative[i] = running += pmf[i];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        positions[i] = points[i].x;
+        cumulative[i] = running += points[i].p;
+    }
     if (sigma == 0) return;
 
     // A at thresholds t G: sum over grid points X of p(X) LowerTail((t G +
@@ -86,14 +94,17 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
     // the Gaussian's weights depend on d = t + D - X only.
     const double G = gridStep;
     const long K = static_cast<long>(std::ceil(kNoiseReach * sigma / G)) + 1;
-    const long high = low + static_cast<long>(pmf.size()) - 1;
+    const long low = positions.front(), high = positions.back();
+    std::vector<double> pmf(static_cast<std::size_t>(high - low + 1), 0.0);
+    for (const Point& point : points) pmf[static_cast<std::size_t>(point.x - low)] = point.p;
     for (int bound = 0; bound < 2; ++bound) {
         const double delta = -0.5 * main + (bound == 0 ? roundingSlack : -roundingSlack);
         const long D = std::lround(delta / G);
         const double r = delta - static_cast<double>(D) * G;
         std::vector<double> weight(static_cast<std::size_t>(2 * K + 1));
         for (long d = -K; d <= K; ++d)
-            weight[static_cast<std::size_t>(d + K)] = LowerTail((static_cast<double>(d) * G + r) / sigma);
+            weight[static_cast<std::size_t>(d + K)] =
+                LowerTail((static_cast<double>(d) * G + r) / sigma);
         const long first = low - D - K, last = high - D + K;
         Table& table = bound == 0 ? upper : lower;
         table.first = first;
@@ -108,15 +119,15 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
             for (long X = xFrom; X <= xTo; ++X)
                 value += pmf[static_cast<std::size_t>(X - low)] *
                          weight[static_cast<std::size_t>(center - X + K)];
-            table.values[static_cast<std::size_t>(t - first)] = std::min(1.0, value + table.outside);
+            table.values[static_cast<std::size_t>(t - first)] =
+                std::min(1.0, value + table.outside);
         }
     }
 }
 
 double PhaseDistribution::Cumulative(long index) const {
-    if (index < low) return 0;
-    const long i = std::min(index - low, static_cast<long>(cumulative.size()) - 1);
-    return cumulative[static_cast<std::size_t>(i)];
+    const auto after = std::upper_bound(positions.begin(), positions.end(), index);
+    return after == positions.begin() ? 0.0 : cumulative[static_cast<std::size_t>(after - positions.begin()) - 1];
 }
 
 double PhaseDistribution::Lookup(const Table& table, long t) {

@@ -34,6 +34,7 @@ public:
     }
 
     double step() const { return gridStep; }     // V: the threshold grid
+    double cursorStep() const { return cursorGrid; }  // V: the grid the cursors were rounded to
     double slack() const { return roundingSlack; }  // V
     double main() const { return mainCursor; }
     // V: beyond +-reach() every threshold errs for one of the two bits.
@@ -50,11 +51,13 @@ private:
 
     double mainCursor;
     double sigma;
-    double gridStep = 0;
+    double cursorGrid;
+    double gridStep;
     double roundingSlack = 0;
     double span = 0;
-    long low = 0;                   // grid index of cumulative[0]
-    std::vector<double> cumulative;  // P(intersymbol grid index <= low + i)
+    // The grid indices the intersymbol part takes, and P(index <= each).
+    std::vector<long> positions;
+    std::vector<double> cumulative;
     // With noise: A's bounds at thresholds t * step.
     Table upper, lower;
 };

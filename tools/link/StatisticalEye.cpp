@@ -12,7 +12,8 @@ namespace {
 // Refinement rounds, and the finest grid: this many steps across the swing.
 constexpr int kRounds = 5;
 constexpr double kFinestSteps = 1 << 20;
-constexpr double kNoiseSteps = 128;
+// Threshold intervals tried at once while scanning for the height.
+constexpr long kScanBlock = 64;
 
 }  // namespace
 
@@ -133,9 +134,21 @@ StatisticalEye::Heights StatisticalEye::HeightAt(long offset) const {
     const double target = settings.ber;
     Heights heights;
     long k = 0;
+    const auto passes = [&](long from, long to) {
+        return Mixed(offset, static_cast<double>(from) * s, static_cast<double>(to) * s).atMost <=
+               target;
+    };
     if (Mixed(offset, 0, 0).atMost <= target) {
-        while (k < steps && Mixed(offset, static_cast<double>(k) * s, static_cast<double>(k + 1) * s).atMost <= target)
-            ++k;
+        // A block whose bound holds holds for every interval in it; a block
+        // that fails is searched interval by interval.
+        while (k < steps) {
+            const long end = std::min(k + kScanBlock, steps);
+            if (!passes(k, end)) {
+                while (k < end && passes(k, k + 1)) ++k;
+                if (k < end) break;
+            }
+            k = end;
+        }
         heights.pessimistic = 2 * static_cast<double>(k) * s;
     }
     if (Mixed(offset, 0, 0).atLeast <= target) {
@@ -152,10 +165,9 @@ bool StatisticalEye::Refine(const std::vector<Heights>& heights) {
     for (const Heights& h : heights) best = std::max(best, h.pessimistic);
     const double accuracy = std::max(settings.accuracy, 1e-3 * best);
     const double finest = largestReach / kFinestSteps;
-    const double noiseFloor = settings.jitterNoise.rxNoise / kNoiseSteps;
     std::vector<double> wanted(distributions.size(), std::numeric_limits<double>::infinity());
     const auto ask = [&](std::size_t q, double factor) {
-        const double step = std::max(At(Offset(q)).step() * factor, finest);
+        const double step = std::max(At(Offset(q)).cursorStep() * factor, finest);
         for (long k = kernel.first; k <= kernel.last(); ++k) {
             double& slot = wanted[static_cast<std::size_t>(Offset(q) + k - lowest)];
             slot = std::min(slot, step);
@@ -172,9 +184,8 @@ bool StatisticalEye::Refine(const std::vector<Heights>& heights) {
     }
     bool changed = false;
     for (std::size_t i = 0; i < distributions.size(); ++i) {
-        const double current = distributions[i]->step();
-        // Below a 128th of the noise the noise's grid no longer shrinks.
-        if (wanted[i] < 0.99 * current && current > 1.01 * finest && current > noiseFloor) {
+        const double current = distributions[i]->cursorStep();
+        if (wanted[i] < 0.99 * current && current > 1.01 * finest) {
             Build(lowest + static_cast<long>(i), wanted[i]);
             changed = true;
         }
