@@ -65,6 +65,13 @@ public:
     // Null when the time-domain flow did not run; timeDomainSkipped() says why.
     const TimeDomainEye* timeDomainEye() const { return timeDomain.get(); }
     const std::string& timeDomainSkipped() const { return skipped; }
+    // After the time-domain flow: each model's AMI_GetWave output against
+    // its AMI_Init prediction for the same stimulus (RelativeRmsDifference).
+    // The transmitter's compares the channel's output of each; the
+    // receiver's compares its output with the whole link's AMI_Init
+    // prediction, so it includes the transmitter's share.
+    double transmitterConsistency() const { return txConsistency; }
+    double receiverConsistency() const { return rxConsistency; }
 
 private:
     void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model, ModelInit& record,
@@ -78,6 +85,8 @@ private:
     QuorvelZenthHost::ModelSession rxSession;
     ModelInit txInit, rxInit;
     std::vector<double> channelOnlyPulse;
+    std::vector<double> txImpulse, linkImpulse;  // column 0 after each AMI_Init
+    double txConsistency = 0, rxConsistency = 0;
     std::unique_ptr<StatisticalEye> statistical;
     std::unique_ptr<TimeDomainEye> timeDomain;
     std::string skipped;

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "Bathtub.h"
+#include "FlowConsistency.h"
 #include "LinkPlots.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
@@ -75,6 +76,14 @@ int LinkCommand(const CommandOptions& options) {
         std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
                     stimulus.c_str(), waveform->decidedBits());
         PrintOpening("eye over all observed bits", waveform->Opening(), settings.bitTime);
+        for (const auto& [role, value] : {std::pair{"transmitter", link.transmitterConsistency()},
+                                          std::pair{"receiver", link.receiverConsistency()}}) {
+            std::printf("  %s AMI_GetWave vs its AMI_Init prediction: %.3g rms%s\n", role, value,
+                        value > kFlowWarning
+                            ? " -- warning: the two flows describe different models; their eyes "
+                              "do not compare"
+                            : "");
+        }
     }
     link.Close();
 
@@ -123,6 +132,7 @@ int LinkCommand(const CommandOptions& options) {
         timeDomain["lowest_v"] = waveform->lowest();
         timeDomain["highest_v"] = waveform->highest();
         timeDomain["samples_outside_picture"] = waveform->clipped();
+        summary["flow_consistency"] = ConsistencyJson(link);
         summary["time_domain"] = timeDomain;
     }
     summary["pictures"] = pictures;

@@ -1,5 +1,9 @@
 #include "SummaryJson.h"
 
+#include <cmath>
+
+#include "FlowConsistency.h"
+
 namespace QuorvelZenthLink {
 
 using nlohmann::json;
@@ -68,6 +72,17 @@ json OpeningJson(const EyeOpening& opening, double bitTime) {
             {"eye_width_ui", opening.width / bitTime},
             {"sampling_phase_s", opening.phase},
             {"threshold_v", opening.threshold}};
+}
+
+json ConsistencyJson(const LinkAnalysis& link) {
+    json result;
+    for (const auto& [key, value] : {std::pair{"transmitter", link.transmitterConsistency()},
+                                     std::pair{"receiver", link.receiverConsistency()}}) {
+        result[key] = {{"getwave_vs_init_rms_ratio", std::isfinite(value) ? json(value) : json(nullptr)},
+                       {"warning", std::isfinite(value) && value > kFlowWarning}};
+    }
+    result["warning_above"] = kFlowWarning;
+    return result;
 }
 
 json Definitions() {
