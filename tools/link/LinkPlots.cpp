@@ -17,13 +17,7 @@ constexpr int thresholdRows = 240;
 // A title of two lines, the second naming the link, so that a long link
 // name is not clipped.
 std::string TwoLineTitle(const std::string& first, const std::string& second) {
-    std::string quoted = "\"";
-    for (char c : first + "\n" + second) {
-        if (c == '\n') quoted += "\\n";
-        else if (c == '"' || c == '\\') quoted += std::string("\\") + c;
-        else quoted += c;
-    }
-    return quoted + "\"";
+    return GnuplotQuoted(first) + ".\"\\n\"." + GnuplotQuoted(second);
 }
 
 std::string Log10(double ber) {
