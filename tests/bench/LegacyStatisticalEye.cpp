@@ -6,7 +6,7 @@
 
 namespace QuorvelZenthLink {
 
-LegacyStatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit,
+LegacyStatisticalEye::LegacyStatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit,
                                double sampleInterval, double ber, std::size_t bins)
     : pulseResponse(std::move(pulse)), phases(samplesPerBit), dt(sampleInterval), target(ber) {
     if (pulseResponse.empty() || phases == 0 || bins == 0) return;
