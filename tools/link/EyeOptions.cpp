@@ -1,10 +1,34 @@
 #include "EyeOptions.h"
 
 #include <cstdio>
+#include <exception>
+#include <string>
 
 namespace QuorvelZenthLink {
 
 namespace {
+
+// A range check whose message shows the bounds as numbers of any size.
+CLI::Validator Within(double low, double high) {
+    char bounds[64];
+    std::snprintf(bounds, sizeof bounds, "%g to %g", low, high);
+    const std::string text = bounds;
+    return CLI::Validator(
+        [low, high, text](std::string& input) -> std::string {
+            double value = 0;
+            try {
+                std::size_t used = 0;
+                value = std::stod(input, &used);
+                if (used != input.size()) return "Value " + input + " is not a number in " + text;
+            } catch (const std::exception&) {
+                return "Value " + input + " is not a number in " + text;
+            }
+            if (!(value >= low && value <= high))
+                return "Value " + input + " not in range " + text;
+            return std::string();
+        },
+        "NUMBER in [" + text + "]");
+}
 
 // Beyond these the jitter spans many bits and the kernel grows past use.
 constexpr double kLargestRj = 1e-10;
@@ -16,7 +40,7 @@ void Seconds(CLI::App& command, const std::string& name, double& value, const st
     std::snprintf(range, sizeof range, ", s (0 to %g)", largest);
     command.add_option(name, value, what + range)
         ->capture_default_str()
-        ->check(CLI::Range(0.0, largest));
+        ->check(Within(0.0, largest));
 }
 
 }  // namespace
@@ -37,12 +61,12 @@ void AddEyeOptions(CLI::App& command, LinkSettings& link) {
         .add_option("--rx-noise", j.rxNoise,
                     "receiver noise at the decision point, Gaussian rms, V (0 to 1)")
         ->capture_default_str()
-        ->check(CLI::Range(0.0, 1.0));
+        ->check(Within(0.0, 1.0));
     command
         .add_option("--eye-accuracy", link.accuracy,
                     "error bound to aim at for the statistical eye height, V (1e-6 to 0.1)")
         ->capture_default_str()
-        ->check(CLI::Range(1e-6, 0.1));
+        ->check(Within(1e-6, 0.1));
 }
 
 }  // namespace QuorvelZenthLink
