@@ -107,6 +107,37 @@ TEST(EyeOutputs, PulseAndBathtubDataBesideThePictures) {
     EXPECT_EQ(summary["pictures"]["bathtub_data"], "bathtub.csv");
 }
 
+// A copy of the kit whose .ami files declare jitter and noise: Tx_Rj in
+// seconds, Tx_DCD in UI, Rx_Noise in volts; the command line wins.
+TEST(EyeOutputs, KitJitterAndNoiseAreTakenUnlessGiven) {
+    ScratchFolder folder;
+    const std::filesystem::path kit = std::filesystem::path(QZ_KIT_IBS).parent_path();
+    std::filesystem::copy(kit, folder.File("kit"));
+    const auto declare = [&](const std::string& file, const std::string& lines) {
+        std::ifstream in(folder.File("kit/" + file));
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string ami = text.str();
+        const std::size_t at = ami.find("(Reserved_Parameters") + std::string("(Reserved_Parameters").size();
+        ami.insert(at, "\n" + lines);
+        folder.Write("kit/" + file, ami);
+    };
+    declare("Foxglove.ami",
+            "(Tx_Rj (Usage Info) (Type Float) (Value 1e-12))\n"
+            "(Tx_DCD (Usage Info) (Type UI) (Value 0.01))");
+    declare("Larkspur.ami", "(Rx_Noise (Usage Info) (Type Float) (Value 0.003))");
+    const std::string ibs = folder.File("kit/") + std::filesystem::path(QZ_KIT_IBS).filename().string();
+    const ToolRun run = RunZenthLink("link --tx-ibs " + ibs + " --tx-model Foxglove --rx-ibs " + ibs +
+                                         " --rx-model Larkspur --bits 100 --rx-noise 0.005 --out out",
+                                     folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json settings = Summary(folder, "out")["settings"];
+    EXPECT_EQ(settings["tx_rj_s"], 1e-12);
+    EXPECT_DOUBLE_EQ(settings["tx_dcd_s"].get<double>(), 0.01 * 1.25e-10);
+    EXPECT_EQ(settings["rx_noise_v"], 0.005);
+    EXPECT_EQ(settings["jitter_noise_from_kit"], (nlohmann::json{"Tx_Rj", "Tx_DCD"}));
+}
+
 TEST(EyeOutputs, BadNoiseOrJitterGivesOneLineNamingTheOption) {
     const struct {
         const char* option;

@@ -34,11 +34,16 @@ CLI::Validator Within(double low, double high) {
 constexpr double kLargestRj = 1e-10;
 constexpr double kLargestJitter = 2.5e-10;
 
+// Notes that the option was given, so that a kit's value does not replace it.
+CLI::Option* Noted(CLI::Option* option, LinkSettings& link, const std::string& name) {
+    return option->each([&link, name](const std::string&) { link.jitterGiven.push_back(name); });
+}
+
 void Seconds(CLI::App& command, const std::string& name, double& value, const std::string& what,
-             double largest) {
+             double largest, LinkSettings& link) {
     char range[32];
     std::snprintf(range, sizeof range, ", s (0 to %g)", largest);
-    command.add_option(name, value, what + range)
+    Noted(command.add_option(name, value, what + range), link, name.substr(2))
         ->capture_default_str()
         ->check(Within(0.0, largest));
 }
@@ -47,19 +52,19 @@ void Seconds(CLI::App& command, const std::string& name, double& value, const st
 
 void AddEyeOptions(CLI::App& command, LinkSettings& link) {
     JitterNoise& j = link.jitterNoise;
-    Seconds(command, "--tx-rj", j.txRj, "transmitter random jitter, Gaussian rms", kLargestRj);
-    Seconds(command, "--rx-rj", j.rxRj, "receiver random jitter, Gaussian rms", kLargestRj);
+    Seconds(command, "--tx-rj", j.txRj, "transmitter random jitter, Gaussian rms", kLargestRj, link);
+    Seconds(command, "--rx-rj", j.rxRj, "receiver random jitter, Gaussian rms", kLargestRj, link);
     Seconds(command, "--tx-dj", j.txDj, "transmitter deterministic jitter, uniform on +-Dj",
-            kLargestJitter);
+            kLargestJitter, link);
     Seconds(command, "--rx-dj", j.rxDj, "receiver deterministic jitter, uniform on +-Dj",
-            kLargestJitter);
+            kLargestJitter, link);
     Seconds(command, "--tx-dcd", j.txDcd, "transmitter duty-cycle distortion, dual-Dirac at +-DCD",
-            kLargestJitter);
+            kLargestJitter, link);
     Seconds(command, "--rx-dcd", j.rxDcd, "receiver duty-cycle distortion, dual-Dirac at +-DCD",
-            kLargestJitter);
-    command
-        .add_option("--rx-noise", j.rxNoise,
-                    "receiver noise at the decision point, Gaussian rms, V (0 to 1)")
+            kLargestJitter, link);
+    Noted(command.add_option("--rx-noise", j.rxNoise,
+                             "receiver noise at the decision point, Gaussian rms, V (0 to 1)"),
+          link, "rx-noise")
         ->capture_default_str()
         ->check(Within(0.0, 1.0));
     command

@@ -24,6 +24,8 @@ struct LinkSettings {
     std::size_t voltageBins = 2048;  // statistical eye, first pass
     double accuracy = 50e-6;         // V: statistical eye height's error bound
     JitterNoise jitterNoise;
+    std::vector<std::string> jitterGiven;    // options given: "tx-rj", "rx-noise" ...
+    std::vector<std::string> jitterFromKit;  // reserved parameters taken from .ami files
     std::size_t eyeRows = 256;       // time-domain eye picture
 
     std::size_t SamplesPerBit() const {

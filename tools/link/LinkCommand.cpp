@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Bathtub.h"
 #include "FlowConsistency.h"
+#include "KitJitter.h"
 #include "LinkPlots.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
@@ -33,7 +34,7 @@ json CursorJson(const StatisticalEye& eye) {
 }  // namespace
 
 int LinkCommand(const CommandOptions& options) {
-    const LinkSettings& settings = options.link;
+    LinkSettings settings = options.link;
     const LinkInputs inputs = PrepareLink(options);
     const OutputFolder& out = inputs.out;
     const Channel& channel = inputs.channel;
@@ -44,6 +45,7 @@ int LinkCommand(const CommandOptions& options) {
                                 settings.bitTime);
     auto rx =
         ModelSource::Open(inputs.receiver, "receiver", settings.sampleInterval, settings.bitTime);
+    TakeKitJitterNoise(settings, *tx, *rx);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),

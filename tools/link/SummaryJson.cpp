@@ -52,7 +52,8 @@ json SettingsJson(const LinkSettings& settings) {
             {"rx_rj_s", j.rxRj},
             {"rx_dj_s", j.rxDj},
             {"rx_dcd_s", j.rxDcd},
-            {"rx_noise_v", j.rxNoise}};
+            {"rx_noise_v", j.rxNoise},
+            {"jitter_noise_from_kit", settings.jitterFromKit}};
 }
 
 json StatisticalJson(const StatisticalEye& eye, double bitTime) {

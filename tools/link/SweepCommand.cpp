@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "OutputFolder.h"
+#include "KitJitter.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
 #include "SweepReport.h"
@@ -14,7 +15,7 @@
 namespace QuorvelZenthLink {
 
 int SweepCommand(const CommandOptions& options) {
-    const LinkSettings& link = options.link;
+    LinkSettings link = options.link;
     const LinkInputs inputs = PrepareLink(options);
     const OutputFolder& out = inputs.out;
     const Channel& channel = inputs.channel;
@@ -37,6 +38,8 @@ int SweepCommand(const CommandOptions& options) {
     auto tx =
         ModelSource::Open(inputs.transmitter, "transmitter", link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(inputs.receiver, "receiver", link.sampleInterval, link.bitTime);
+    TakeKitJitterNoise(link, *tx, *rx);
+    settings.jitterNoise = link.jitterNoise;
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf(
