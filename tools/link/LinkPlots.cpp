@@ -120,6 +120,12 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
     WriteTextFile(File("stateye_time.dat"), horizontal.str());
     WriteTextFile(File("stateye_voltage.dat"), vertical.str());
 
+    // The voltage bathtub spans twice the thresholds whose error ratio is
+    // below 1e-2, so that its walls fill the picture.
+    double span = 0;
+    for (const BathtubPoint& point : bathtubs.voltage)
+        if (point.ber.atMost < 1e-2) span = std::max(span, 2 * std::fabs(point.x));
+    if (!(span > 0)) span = reach;
     const std::string berText = ShortNumber(ber);
     const std::string floorText = ShortNumber(kBerFloor);
     const double phase = opening.phase * 1e12;
@@ -184,7 +190,8 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << "set title "
            << GnuplotQuoted("Bathtub in voltage, at the sampling phase (" + ShortNumber(phase) +
                             " ps)")
-           << "\nset xlabel 'decision threshold (V)'\n"
+           << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
+           << PlotNumber(span) << "]\n"
            << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat")))
            << "unset multiplot\n";
     WriteTextFile(File("stateye.gp"), script.str());
