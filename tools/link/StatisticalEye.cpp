@@ -12,6 +12,7 @@ namespace {
 // Refinement rounds, and the finest grid: this many steps across the swing.
 constexpr int kRounds = 5;
 constexpr double kFinestSteps = 1 << 20;
+constexpr double kGridBudget = 1 << 24;
 // Threshold intervals tried at once while scanning for the height.
 constexpr long kScanBlock = 64;
 
@@ -44,7 +45,7 @@ StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPer
             if (index >= 0) sum += std::fabs(pulseResponse[static_cast<std::size_t>(index)]);
         swing = std::max(swing, sum);
     }
-    if (!(swing > 0)) return;
+    if (!(swing > 0) || !std::isfinite(swing)) return;
     distributions.resize(static_cast<std::size_t>(highest - lowest + 1));
     for (long offset = lowest; offset <= highest; ++offset)
         Build(offset, swing / static_cast<double>(settings.voltageBins));
@@ -182,11 +183,17 @@ bool StatisticalEye::Refine(const std::vector<Heights>& heights) {
         const BerBounds middle = Mixed(Offset(q), 0, 0);
         if (middle.atLeast <= settings.ber && middle.atMost > settings.ber) ask(q, 1.0 / 16);
     }
+    // Grid points of all rebuilt phases together stay within a budget, so
+    // that wide jitter cannot exhaust memory.
+    std::size_t rebuilt = 0;
+    for (std::size_t i = 0; i < distributions.size(); ++i)
+        rebuilt += wanted[i] < 0.99 * distributions[i]->cursorStep();
+    const double budgeted = largestReach * static_cast<double>(rebuilt) / kGridBudget;
     bool changed = false;
     for (std::size_t i = 0; i < distributions.size(); ++i) {
         const double current = distributions[i]->cursorStep();
-        if (wanted[i] < 0.99 * current && current > 1.01 * finest) {
-            Build(lowest + static_cast<long>(i), wanted[i]);
+        if (wanted[i] < 0.99 * current && current > 1.01 * std::max(finest, budgeted)) {
+            Build(lowest + static_cast<long>(i), std::max(wanted[i], budgeted));
             changed = true;
         }
     }
