@@ -61,8 +61,8 @@ int main() {
         const LegacyStatisticalEye legacy(pulse, 64, dt, settings.ber, 1024);
         const double currentMs =
             MillisecondsPerEye([&] { StatisticalEye eye(pulse, 64, dt, settings); });
-        const double legacyMs =
-            MillisecondsPerEye([&] { LegacyStatisticalEye eye(pulse, 64, dt, settings.ber, 1024); });
+        const double legacyMs = MillisecondsPerEye(
+            [&] { LegacyStatisticalEye eye(pulse, 64, dt, settings.ber, 1024); });
         std::printf("%-10g %12.3f %12.3f %7.2f %14.6g %14.6g %12.3g\n", tau, currentMs, legacyMs,
                     currentMs / legacyMs, current.opening().height, legacy.opening().height,
                     current.heightErrorBound());

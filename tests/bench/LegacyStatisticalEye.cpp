@@ -7,7 +7,7 @@
 namespace QuorvelZenthLink {
 
 LegacyStatisticalEye::LegacyStatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit,
-                               double sampleInterval, double ber, std::size_t bins)
+                                           double sampleInterval, double ber, std::size_t bins)
     : pulseResponse(std::move(pulse)), phases(samplesPerBit), dt(sampleInterval), target(ber) {
     if (pulseResponse.empty() || phases == 0 || bins == 0) return;
     // Cursor 0 is the peak; on a flat top, its middle.

@@ -33,8 +33,8 @@ public:
     // `bins` voltage steps cover the largest signal swing; one phase per
     // sample, samplesPerBit of them from -samplesPerBit/2 samples around the
     // peak.
-    LegacyStatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit, double sampleInterval,
-                   double ber, std::size_t bins);
+    LegacyStatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit,
+                         double sampleInterval, double ber, std::size_t bins);
 
     const LegacyEyeOpening& opening() const { return eye; }
     const std::vector<double>& pulse() const { return pulseResponse; }

@@ -118,7 +118,8 @@ TEST(EyeOutputs, KitJitterAndNoiseAreTakenUnlessGiven) {
         std::stringstream text;
         text << in.rdbuf();
         std::string ami = text.str();
-        const std::size_t at = ami.find("(Reserved_Parameters") + std::string("(Reserved_Parameters").size();
+        const std::size_t at =
+            ami.find("(Reserved_Parameters") + std::string("(Reserved_Parameters").size();
         ami.insert(at, "\n" + lines);
         folder.Write("kit/" + file, ami);
     };
@@ -126,10 +127,12 @@ TEST(EyeOutputs, KitJitterAndNoiseAreTakenUnlessGiven) {
             "(Tx_Rj (Usage Info) (Type Float) (Value 1e-12))\n"
             "(Tx_DCD (Usage Info) (Type UI) (Value 0.01))");
     declare("Larkspur.ami", "(Rx_Noise (Usage Info) (Type Float) (Value 0.003))");
-    const std::string ibs = folder.File("kit/") + std::filesystem::path(QZ_KIT_IBS).filename().string();
-    const ToolRun run = RunZenthLink("link --tx-ibs " + ibs + " --tx-model Foxglove --rx-ibs " + ibs +
-                                         " --rx-model Larkspur --bits 100 --rx-noise 0.005 --out out",
-                                     folder);
+    const std::string ibs =
+        folder.File("kit/") + std::filesystem::path(QZ_KIT_IBS).filename().string();
+    const ToolRun run =
+        RunZenthLink("link --tx-ibs " + ibs + " --tx-model Foxglove --rx-ibs " + ibs +
+                         " --rx-model Larkspur --bits 100 --rx-noise 0.005 --out out",
+                     folder);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json settings = Summary(folder, "out")["settings"];
     EXPECT_EQ(settings["tx_rj_s"], 1e-12);
@@ -142,13 +145,15 @@ TEST(EyeOutputs, BadNoiseOrJitterGivesOneLineNamingTheOption) {
     const struct {
         const char* option;
         const char* value;
-    } cases[] = {{"--rx-noise", "-0.1"}, {"--tx-rj", "1e-9"},   {"--rx-dj", "abc"},
-                 {"--tx-dcd", "-1e-12"}, {"--eye-accuracy", "0"}};
+    } cases[] = {{"--rx-noise", "-0.1"},
+                 {"--tx-rj", "1e-9"},
+                 {"--rx-dj", "abc"},
+                 {"--tx-dcd", "-1e-12"},
+                 {"--eye-accuracy", "0"}};
     for (const auto& c : cases) {
         ScratchFolder folder;
-        const ToolRun run = RunZenthLink("link" + models + " " + c.option + " " + c.value +
-                                             " --out out",
-                                         folder);
+        const ToolRun run =
+            RunZenthLink("link" + models + " " + c.option + " " + c.value + " --out out", folder);
         EXPECT_NE(run.status, 0) << c.option;
         // The option parser's message: its first line names the option and the range.
         const std::string first = run.err.substr(0, run.err.find('\n'));

@@ -40,7 +40,8 @@ double EnumeratedHeight(double main, const std::vector<double>& others, double b
     std::vector<double> ones;
     for (unsigned pattern = 0; pattern < (1u << others.size()); ++pattern) {
         double y = 0.5 * main;
-        for (std::size_t k = 0; k < others.size(); ++k) y += ((pattern >> k) & 1 ? 0.5 : -0.5) * others[k];
+        for (std::size_t k = 0; k < others.size(); ++k)
+            y += ((pattern >> k) & 1 ? 0.5 : -0.5) * others[k];
         ones.push_back(y);
     }
     const auto rate = [&](double v) {
@@ -92,15 +93,18 @@ TEST(StatisticalEye, BandLimitedChannelMatchesAFineGridConvolution) {
     const double step = 2e-12;
     const std::size_t spb = 16;
     std::vector<double> impulse(800);
-    for (std::size_t n = 0; n < impulse.size(); ++n) impulse[n] = channel.Impulse(static_cast<double>(n) * step);
-    const std::vector<double> pulse = QuorvelZenthLink::PulseResponse(impulse.data(), impulse.size(), spb, step);
+    for (std::size_t n = 0; n < impulse.size(); ++n)
+        impulse[n] = channel.Impulse(static_cast<double>(n) * step);
+    const std::vector<double> pulse =
+        QuorvelZenthLink::PulseResponse(impulse.data(), impulse.size(), spb, step);
     const double ber = 1e-12;
     const StatisticalEye eye(pulse, spb, step, At(ber));
     long first = 0;
     const std::vector<double> cursors = eye.Cursors(first);
     double main = 0;
     std::vector<double> others;
-    for (std::size_t k = 0; k < cursors.size(); ++k) (static_cast<long>(k) + first == 0 ? main : others.emplace_back()) = cursors[k];
+    for (std::size_t k = 0; k < cursors.size(); ++k)
+        (static_cast<long>(k) + first == 0 ? main : others.emplace_back()) = cursors[k];
     ASSERT_GT(others.size(), 40u);
 
     // Floor and ceiling of each +-c/2 on a grid of h: every pattern's sum
@@ -114,8 +118,10 @@ TEST(StatisticalEye, BandLimitedChannelMatchesAFineGridConvolution) {
         pmf[static_cast<std::size_t>(size)] = 1;
         for (double c : others) {
             const double half = 0.5 * std::fabs(c) / h;
-            const long up = low ? static_cast<long>(std::floor(half)) : static_cast<long>(std::ceil(half));
-            const long down = low ? -static_cast<long>(std::ceil(half)) : -static_cast<long>(std::floor(half));
+            const long up =
+                low ? static_cast<long>(std::floor(half)) : static_cast<long>(std::ceil(half));
+            const long down =
+                low ? -static_cast<long>(std::ceil(half)) : -static_cast<long>(std::floor(half));
             std::fill(next.begin(), next.end(), 0.0);
             for (long x = 0; x < static_cast<long>(pmf.size()); ++x) {
                 if (pmf[static_cast<std::size_t>(x)] == 0) continue;
@@ -131,11 +137,15 @@ TEST(StatisticalEye, BandLimitedChannelMatchesAFineGridConvolution) {
         const auto A = [&](double v) {
             // low: the sums are too low, so A is too high (pessimistic).
             const double x = (v - 0.5 * main) / h + static_cast<double>(size);
-            const long i = low ? static_cast<long>(std::floor(x)) + 1 : static_cast<long>(std::ceil(x));
-            return below[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(pmf.size())))];
+            const long i =
+                low ? static_cast<long>(std::floor(x)) + 1 : static_cast<long>(std::ceil(x));
+            return below[static_cast<std::size_t>(
+                std::clamp(i, 0L, static_cast<long>(pmf.size())))];
         };
         long k = 0;
-        while (0.5 * (A(static_cast<double>(k + 1) * h) + A(-static_cast<double>(k + 1) * h)) <= ber) ++k;
+        while (0.5 * (A(static_cast<double>(k + 1) * h) + A(-static_cast<double>(k + 1) * h)) <=
+               ber)
+            ++k;
         return 2 * static_cast<double>(k) * h;
     };
     const double pessimistic = height(true), optimistic = height(false);
@@ -149,13 +159,16 @@ TEST(StatisticalEye, BandLimitedChannelMatchesAFineGridConvolution) {
 // down the tail to 1e-18, and the height where it meets the target.
 TEST(StatisticalEye, OneCursorWithNoiseFollowsTheQFunction) {
     const double main = 0.2, sigma = 0.01;
-    const auto exact = [&](double v) { return 0.5 * (Q((0.5 * main - v) / sigma) + Q((0.5 * main + v) / sigma)); };
+    const auto exact = [&](double v) {
+        return 0.5 * (Q((0.5 * main - v) / sigma) + Q((0.5 * main + v) / sigma));
+    };
     for (double ber : {1e-6, 1e-12, 1e-18}) {
         EyeSettings settings = At(ber);
         settings.jitterNoise.rxNoise = sigma;
         const StatisticalEye eye({0, main, 0}, 1, dt, settings);
         double low = 0, high = 0.5 * main;
-        for (int i = 0; i < 100; ++i) (exact(0.5 * (low + high)) <= ber ? low : high) = 0.5 * (low + high);
+        for (int i = 0; i < 100; ++i)
+            (exact(0.5 * (low + high)) <= ber ? low : high) = 0.5 * (low + high);
         // With noise the grid is about a 128th of its rms.
         ExpectWithinBound(eye, 2 * low, sigma / 40);
         for (double v : {0.0, 0.2 * low, low}) {
@@ -184,7 +197,9 @@ TEST(StatisticalEye, JitterKernelMatchesClosedForms) {
         const JitterKernel kernel = MakeJitterKernel(jitter, dt);
         for (long k = -4; k <= 4; ++k) {
             const double expected = (hatIntegral(d - k) - hatIntegral(-d - k)) / (2 * d);
-            const double got = k < kernel.first || k > kernel.last() ? 0.0 : kernel.weights[static_cast<std::size_t>(k - kernel.first)];
+            const double got = k < kernel.first || k > kernel.last()
+                                   ? 0.0
+                                   : kernel.weights[static_cast<std::size_t>(k - kernel.first)];
             EXPECT_NEAR(got, expected, 1e-3) << d << " " << k;
         }
     }

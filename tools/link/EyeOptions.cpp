@@ -23,8 +23,7 @@ CLI::Validator Within(double low, double high) {
             } catch (const std::exception&) {
                 return "Value " + input + " is not a number in " + text;
             }
-            if (!(value >= low && value <= high))
-                return "Value " + input + " not in range " + text;
+            if (!(value >= low && value <= high)) return "Value " + input + " not in range " + text;
             return std::string();
         },
         "NUMBER in [" + text + "]");
@@ -52,7 +51,8 @@ void Seconds(CLI::App& command, const std::string& name, double& value, const st
 
 void AddEyeOptions(CLI::App& command, LinkSettings& link) {
     JitterNoise& j = link.jitterNoise;
-    Seconds(command, "--tx-rj", j.txRj, "transmitter random jitter, Gaussian rms", kLargestRj, link);
+    Seconds(command, "--tx-rj", j.txRj, "transmitter random jitter, Gaussian rms", kLargestRj,
+            link);
     Seconds(command, "--rx-rj", j.rxRj, "receiver random jitter, Gaussian rms", kLargestRj, link);
     Seconds(command, "--tx-dj", j.txDj, "transmitter deterministic jitter, uniform on +-Dj",
             kLargestJitter, link);

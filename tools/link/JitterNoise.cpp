@@ -53,7 +53,9 @@ GridPmf DualDirac(double d) {
     const double fraction = d - static_cast<double>(below);
     result.first = -(below + 1);
     result.mass.assign(static_cast<std::size_t>(2 * below + 3), 0.0);
-    auto add = [&](long i, double m) { result.mass[static_cast<std::size_t>(i - result.first)] += m; };
+    auto add = [&](long i, double m) {
+        result.mass[static_cast<std::size_t>(i - result.first)] += m;
+    };
     add(below, 0.5 * (1 - fraction));
     add(below + 1, 0.5 * fraction);
     add(-below, 0.5 * (1 - fraction));
@@ -97,7 +99,8 @@ JitterKernel MakeJitterKernel(const JitterNoise& jitter, double dt) {
     for (double dcd : {jitter.txDcd, jitter.rxDcd}) total = Convolve(total, DualDirac(dcd / cell));
 
     const long lastCell = total.first + static_cast<long>(total.mass.size()) - 1;
-    const long from = static_cast<long>(std::floor(static_cast<double>(total.first) / kCellsPerSample));
+    const long from =
+        static_cast<long>(std::floor(static_cast<double>(total.first) / kCellsPerSample));
     const long to = static_cast<long>(std::ceil(static_cast<double>(lastCell) / kCellsPerSample));
     std::vector<double> weights(static_cast<std::size_t>(to - from + 1), 0.0);
     for (std::size_t i = 0; i < total.mass.size(); ++i) {
@@ -105,14 +108,16 @@ JitterKernel MakeJitterKernel(const JitterNoise& jitter, double dt) {
         const long below = static_cast<long>(std::floor(at));
         const double fraction = at - static_cast<double>(below);
         weights[static_cast<std::size_t>(below - from)] += total.mass[i] * (1 - fraction);
-        if (fraction > 0) weights[static_cast<std::size_t>(below + 1 - from)] += total.mass[i] * fraction;
+        if (fraction > 0)
+            weights[static_cast<std::size_t>(below + 1 - from)] += total.mass[i] * fraction;
     }
     // Trim negligible ends, keeping their mass for the upper bounds.
     std::size_t begin = 0, end = weights.size();
     while (begin + 1 < end && weights[begin] < kNegligible) kernel.dropped += weights[begin++];
     while (end > begin + 1 && weights[end - 1] < kNegligible) kernel.dropped += weights[--end];
     kernel.first = from + static_cast<long>(begin);
-    kernel.weights.assign(weights.begin() + static_cast<long>(begin), weights.begin() + static_cast<long>(end));
+    kernel.weights.assign(weights.begin() + static_cast<long>(begin),
+                          weights.begin() + static_cast<long>(end));
     return kernel;
 }
 

@@ -49,9 +49,8 @@ void LinkAnalysis::RunStatistical() {
     txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
     Init(rxSession, rx, rxInit, matrix);
     linkImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
-    statistical =
-        std::make_unique<StatisticalEye>(PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb,
-                                         dt, settings.Eye());
+    statistical = std::make_unique<StatisticalEye>(
+        PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb, dt, settings.Eye());
 }
 
 void LinkAnalysis::RunTimeDomain() {

@@ -26,7 +26,7 @@ struct LinkSettings {
     JitterNoise jitterNoise;
     std::vector<std::string> jitterGiven;    // options given: "tx-rj", "rx-noise" ...
     std::vector<std::string> jitterFromKit;  // reserved parameters taken from .ami files
-    std::size_t eyeRows = 256;       // time-domain eye picture
+    std::size_t eyeRows = 256;               // time-domain eye picture
 
     std::size_t SamplesPerBit() const {
         return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);

@@ -169,8 +169,8 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
               "1e-9', \\\n  "
            << GnuplotQuoted(File("stateye_target.dat"))
            << " using 1:2 with lines lw 2.5 lc rgb '#00c060' title 'error ratio " << berText
-           << "', \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low)
-           << "):(0):(" << PlotNumber(opening.height)
+           << "', \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low) << "):(0):("
+           << PlotNumber(opening.height)
            << ") every ::0::0 with vectors heads lw 2 lc rgb '#ffd700' title "
            << GnuplotQuoted(opening.height > 0 ? "height " + ShortNumber(opening.height) + " V"
                                                : "closed")
@@ -192,8 +192,7 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
                             " ps)")
            << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
            << PlotNumber(span) << "]\n"
-           << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat")))
-           << "unset multiplot\n";
+           << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat"))) << "unset multiplot\n";
     WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
 }

@@ -127,7 +127,9 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
 
 double PhaseDistribution::Cumulative(long index) const {
     const auto after = std::upper_bound(positions.begin(), positions.end(), index);
-    return after == positions.begin() ? 0.0 : cumulative[static_cast<std::size_t>(after - positions.begin()) - 1];
+    return after == positions.begin()
+               ? 0.0
+               : cumulative[static_cast<std::size_t>(after - positions.begin()) - 1];
 }
 
 double PhaseDistribution::Lookup(const Table& table, long t) {

@@ -33,9 +33,9 @@ public:
         return 0.5 * (OneBelowAtLeast(from) + OneBelowAtLeast(-to));
     }
 
-    double step() const { return gridStep; }     // V: the threshold grid
+    double step() const { return gridStep; }          // V: the threshold grid
     double cursorStep() const { return cursorGrid; }  // V: the grid the cursors were rounded to
-    double slack() const { return roundingSlack; }  // V
+    double slack() const { return roundingSlack; }    // V
     double main() const { return mainCursor; }
     // V: beyond +-reach() every threshold errs for one of the two bits.
     double reach() const { return span; }

@@ -63,7 +63,8 @@ StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPer
     double mostOptimistic = 0;
     for (std::size_t q = 0; q < phases; ++q) {
         const double height = heights[q].pessimistic, best = heights[bestPhase].pessimistic;
-        if (height > best || (height == best && std::labs(Offset(q)) < std::labs(Offset(bestPhase))))
+        if (height > best ||
+            (height == best && std::labs(Offset(q)) < std::labs(Offset(bestPhase))))
             bestPhase = q;
         mostOptimistic = std::max(mostOptimistic, heights[q].optimistic);
     }
@@ -154,7 +155,9 @@ StatisticalEye::Heights StatisticalEye::HeightAt(long offset) const {
     }
     if (Mixed(offset, 0, 0).atLeast <= target) {
         // The intervals the pessimistic scan passed pass this one too.
-        while (k < steps && Mixed(offset, static_cast<double>(k) * s, static_cast<double>(k + 1) * s).atLeast <= target)
+        while (k < steps &&
+               Mixed(offset, static_cast<double>(k) * s, static_cast<double>(k + 1) * s).atLeast <=
+                   target)
             ++k;
         heights.optimistic = 2 * static_cast<double>(k) * s;
     }

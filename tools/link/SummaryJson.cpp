@@ -79,8 +79,9 @@ json ConsistencyJson(const LinkAnalysis& link) {
     json result;
     for (const auto& [key, value] : {std::pair{"transmitter", link.transmitterConsistency()},
                                      std::pair{"receiver", link.receiverConsistency()}}) {
-        result[key] = {{"getwave_vs_init_rms_ratio", std::isfinite(value) ? json(value) : json(nullptr)},
-                       {"warning", std::isfinite(value) && value > kFlowWarning}};
+        result[key] = {
+            {"getwave_vs_init_rms_ratio", std::isfinite(value) ? json(value) : json(nullptr)},
+            {"warning", std::isfinite(value) && value > kFlowWarning}};
     }
     result["warning_above"] = kFlowWarning;
     return result;

@@ -132,10 +132,11 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
     const std::string marker =
         " every ::0::0 with points pt 6 ps 3 lw 3 lc rgb '#ff3030' title 'best point'\n";
     if (single) {
-        script << "set ylabel 'eye height (V)'\nset grid\n"
-               << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
-               << " using 1:3 with linespoints lw 2 pt 7 lc rgb '#1f5fa8' notitle, \\\n  '+' using ("
-               << best[xAxis] << "):(" << PlotNumber(top.height) << ")" << marker;
+        script
+            << "set ylabel 'eye height (V)'\nset grid\n"
+            << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
+            << " using 1:3 with linespoints lw 2 pt 7 lc rgb '#1f5fa8' notitle, \\\n  '+' using ("
+            << best[xAxis] << "):(" << PlotNumber(top.height) << ")" << marker;
     } else {
         script << "set ylabel " << GnuplotQuoted(Prefixed(y)) << "\nset ytics " << tics(y) << "\n"
                << "set cblabel 'eye height (V)'\nset palette defined (0 '#440154', 1 '#3b528b', 2 "
