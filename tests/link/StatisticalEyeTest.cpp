@@ -9,6 +9,7 @@
 #include <random>
 
 #include "JitterNoise.h"
+#include "JitteredStimulus.h"
 #include "LinkTestSupport.h"
 #include "PulseResponse.h"
 #include "StatisticalEye.h"
@@ -16,6 +17,7 @@
 using QuorvelZenthLink::BerBounds;
 using QuorvelZenthLink::EyeSettings;
 using QuorvelZenthLink::JitterKernel;
+using QuorvelZenthLink::JitteredStimulus;
 using QuorvelZenthLink::JitterNoise;
 using QuorvelZenthLink::MakeJitterKernel;
 using QuorvelZenthLink::StatisticalEye;
@@ -301,6 +303,26 @@ TEST(StatisticalEye, ShapedMainCursorPicksThePhaseOfTheLargestHeight) {
     long first = 0;
     EXPECT_EQ(eye.Cursors(first), (std::vector<double>{0, 1.0, 0.2, 0}));
     EXPECT_EQ(first, -1);
+}
+
+// The time-domain stimulus with DCD of half a sample: rising edges half a
+// sample late, falling ones half a sample early, so the sample that holds
+// the edge is the mean of the two levels, 0; without jitter, plain NRZ.
+TEST(StatisticalEye, TimeDomainStimulusMovesEdgesByTheDcd) {
+    const std::vector<std::uint8_t> bits = {0, 1, 1, 0, 1};
+    const std::size_t spb = 4;
+    JitteredStimulus plain(JitterNoise{}, spb, dt);
+    JitterNoise dcd;
+    dcd.txDcd = 0.5 * dt;
+    JitteredStimulus moved(dcd, spb, dt);
+    for (std::size_t n = 0; n < bits.size() * spb; ++n) {
+        const double level = bits[n / spb] ? 0.5 : -0.5;
+        EXPECT_EQ(plain.Sample(n, bits), level) << n;
+        // Rising edges before bits 1 and 4: sample 4 and 16; falling before
+        // bit 3: sample 11, the last of bit 2.
+        const double expected = n == 4 || n == 11 || n == 16 ? 0.0 : level;
+        EXPECT_NEAR(moved.Sample(n, bits), expected, 1e-12) << n;
+    }
 }
 
 }  // namespace

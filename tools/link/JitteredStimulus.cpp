@@ -10,6 +10,8 @@ JitteredStimulus::JitteredStimulus(const JitterNoise& jitterNoise, std::size_t s
     : settings(jitterNoise), spb(static_cast<double>(samplesPerBit)), dt(sampleInterval) {}
 
 double JitteredStimulus::Edge(std::size_t d, const std::vector<std::uint8_t>& bits) {
+    // The edge after the last known bit stays put: its direction is unknown.
+    if (d >= bits.size()) return 0;
     while (edges.size() <= d) {
         const std::size_t e = edges.size();
         double move = 0;
@@ -18,7 +20,7 @@ double JitteredStimulus::Edge(std::size_t d, const std::vector<std::uint8_t>& bi
             std::uniform_real_distribution<double> uniform(-1, 1);
             move = settings.TotalRj() * gaussian(random) + settings.txDj * uniform(random) +
                    settings.rxDj * uniform(random);
-            const bool rising = e < bits.size() && bits[e] && !bits[e - 1];
+            const bool rising = bits[e] && !bits[e - 1];
             move += (rising ? 1 : -1) * (settings.txDcd + settings.rxDcd);
             // Edges never pass each other.
             move = std::clamp(move / dt, -0.45 * spb, 0.45 * spb);
