@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "FlowConsistency.h"
+#include "JitteredStimulus.h"
 #include "ModelNotices.h"
 #include "Prbs.h"
 #include "Progress.h"
@@ -44,10 +46,11 @@ void LinkAnalysis::RunStatistical() {
     channelOnlyPulse = PulseResponse(channel.matrix.column(0), channel.matrix.rows, spb, dt);
     ImpulseMatrix matrix = channel.matrix;
     Init(txSession, tx, txInit, matrix);
+    txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
     Init(rxSession, rx, rxInit, matrix);
-    statistical =
-        std::make_unique<StatisticalEye>(PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb,
-                                         dt, settings.ber, settings.voltageBins);
+    linkImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
+    statistical = std::make_unique<StatisticalEye>(
+        PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb, dt, settings.Eye());
 }
 
 void LinkAnalysis::RunTimeDomain() {
@@ -61,40 +64,59 @@ void LinkAnalysis::RunTimeDomain() {
     const StatisticalEye& eye = *statistical;
     // The picture spans the largest swing the statistical flow allows, and
     // a quarter more for what the waveform path does differently.
-    const double swing = static_cast<double>(eye.gridHalf()) * eye.voltageStep();
+    const double swing = eye.reach();
     const std::size_t settle = eye.pulse().size() / spb + 1;
     timeDomain = std::make_unique<TimeDomainEye>(spb, settings.sampleInterval, eye.peak(), settle,
                                                  std::max(1.25 * swing, 1e-3), settings.eyeRows);
 
     Prbs prbs(settings.prbs);
-    StreamingConvolver through(channel.matrix.column(0), channel.matrix.rows,
-                               settings.sampleInterval, settings.block);
+    const double dt = settings.sampleInterval;
+    StreamingConvolver through(channel.matrix.column(0), channel.matrix.rows, dt, settings.block);
+    // What AMI_Init says each model's output is, for the same stimulus.
+    StreamingConvolver txPredictor(txImpulse.data(), txImpulse.size(), dt, settings.block);
+    StreamingConvolver linkPredictor(linkImpulse.data(), linkImpulse.size(), dt, settings.block);
+    JitteredStimulus stimulus(settings.jitterNoise, spb, dt);
     const std::size_t total = settings.bits * spb;
     Progress progress("time-domain flow", settings.bits, "bits");
-    std::vector<std::uint8_t> bits;
-    std::vector<double> wave;
+    // `ahead` holds one bit more than `bits`, for the edge after the last.
+    std::vector<std::uint8_t> bits, ahead;
+    std::vector<double> wave, predicted;
+    std::vector<double> txActual, txPredicted, rxActual, rxPredicted;
     for (std::size_t first = 0; first < total; first += settings.block) {
         const std::size_t count = std::min(settings.block, total - first);
         wave.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t bit = (first + i) / spb;
-            while (bits.size() <= bit) bits.push_back(static_cast<std::uint8_t>(prbs.Next()));
-            wave[i] = bits[bit] ? 0.5 : -0.5;
+            while (ahead.size() <= bit + 1) ahead.push_back(static_cast<std::uint8_t>(prbs.Next()));
+            wave[i] = stimulus.Sample(first + i, ahead);
         }
+        while (bits.size() < ahead.size() - 1) bits.push_back(ahead[bits.size()]);
+        predicted = wave;
+        txPredictor.Process(predicted.data(), count);
+        txPredicted.insert(txPredicted.end(), predicted.begin(), predicted.end());
+        predicted = wave;
+        linkPredictor.Process(predicted.data(), count);
+        rxPredicted.insert(rxPredicted.end(), predicted.begin(), predicted.end());
         if (txSession.GetWave(wave, count) != 1) {
             throw std::runtime_error("the transmitter " + tx.name() +
                                      " failed AMI_GetWave in the block from sample " +
                                      std::to_string(first));
         }
         through.Process(wave.data(), count);
+        txActual.insert(txActual.end(), wave.begin(), wave.end());
         if (rxSession.GetWave(wave, count) != 1) {
             throw std::runtime_error("the receiver " + rx.name() +
                                      " failed AMI_GetWave in the block from sample " +
                                      std::to_string(first));
         }
+        rxActual.insert(rxActual.end(), wave.begin(), wave.end());
+        for (double& sample : wave) sample += stimulus.Noise();
         timeDomain->Add(wave.data(), count, first, bits);
         progress.Update((first + count) / spb);
     }
+    const std::size_t from = settle * spb;
+    txConsistency = RelativeRmsDifference(txActual, txPredicted, from);
+    rxConsistency = RelativeRmsDifference(rxActual, rxPredicted, from);
 }
 
 void LinkAnalysis::Close() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChannelSource.h"
+#include "JitterNoise.h"
 #include "ModelSession.h"
 #include "ModelSource.h"
 #include "StatisticalEye.h"
@@ -20,12 +21,17 @@ struct LinkSettings {
     int prbs = 7;
     std::size_t bits = 4000;
     std::size_t block = 4096;
-    std::size_t voltageBins = 2048;  // statistical eye
-    std::size_t eyeRows = 256;       // time-domain eye picture
+    std::size_t voltageBins = 2048;  // statistical eye, first pass
+    double accuracy = 50e-6;         // V: statistical eye height's error bound
+    JitterNoise jitterNoise;
+    std::vector<std::string> jitterGiven;    // options given: "tx-rj", "rx-noise" ...
+    std::vector<std::string> jitterFromKit;  // reserved parameters taken from .ami files
+    std::size_t eyeRows = 256;               // time-domain eye picture
 
     std::size_t SamplesPerBit() const {
         return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
     }
+    EyeSettings Eye() const { return {ber, voltageBins, accuracy, jitterNoise}; }
 };
 
 // What AMI_Init told about one model of the link.
@@ -61,6 +67,13 @@ public:
     // Null when the time-domain flow did not run; timeDomainSkipped() says why.
     const TimeDomainEye* timeDomainEye() const { return timeDomain.get(); }
     const std::string& timeDomainSkipped() const { return skipped; }
+    // After the time-domain flow: each model's AMI_GetWave output against
+    // its AMI_Init prediction for the same stimulus (RelativeRmsDifference).
+    // The transmitter's compares the channel's output of each; the
+    // receiver's compares its output with the whole link's AMI_Init
+    // prediction, so it includes the transmitter's share.
+    double transmitterConsistency() const { return txConsistency; }
+    double receiverConsistency() const { return rxConsistency; }
 
 private:
     void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model, ModelInit& record,
@@ -74,6 +87,8 @@ private:
     QuorvelZenthHost::ModelSession rxSession;
     ModelInit txInit, rxInit;
     std::vector<double> channelOnlyPulse;
+    std::vector<double> txImpulse, linkImpulse;  // column 0 after each AMI_Init
+    double txConsistency = 0, rxConsistency = 0;
     std::unique_ptr<StatisticalEye> statistical;
     std::unique_ptr<TimeDomainEye> timeDomain;
     std::string skipped;

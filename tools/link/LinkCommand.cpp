@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "Commands.h"
+#include "Bathtub.h"
+#include "FlowConsistency.h"
 #include "InputError.h"
+#include "KitJitter.h"
 #include "LinkPlots.h"
 #include "ModelStderr.h"
 #include "OutputFolder.h"
@@ -57,7 +60,7 @@ json CursorJson(const StatisticalEye& eye) {
 }  // namespace
 
 int LinkCommand(const CommandOptions& options) {
-    const LinkSettings& settings = options.link;
+    LinkSettings settings = options.link;
     const auto inputs = PrepareLink(options);
     OutputFolder& out = inputs->out;
     const Channel& channel = inputs->channel;
@@ -69,6 +72,7 @@ int LinkCommand(const CommandOptions& options) {
                                 settings.bitTime);
     auto rx =
         ModelSource::Open(inputs->receiver, "receiver", settings.sampleInterval, settings.bitTime);
+    TakeKitJitterNoise(settings, *tx, *rx);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
@@ -88,6 +92,9 @@ int LinkCommand(const CommandOptions& options) {
     char atBer[48];
     std::snprintf(atBer, sizeof atBer, "eye at BER %g", settings.ber);
     PrintOpening(atBer, statistical.opening(), settings.bitTime);
+    std::printf("  error bounds: height +%.3g V, width +%.4g ps%s\n",
+                statistical.heightErrorBound(), statistical.widthErrorBound() * 1e12,
+                statistical.open() ? "" : " (closed at the target)");
 
     link.RunTimeDomain();
     const TimeDomainEye* waveform = link.timeDomainEye();
@@ -101,14 +108,29 @@ int LinkCommand(const CommandOptions& options) {
         std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
                     stimulus.c_str(), waveform->decidedBits());
         PrintOpening("eye over all observed bits", waveform->Opening(), settings.bitTime);
+        for (const auto& [role, value] : {std::pair{"transmitter", link.transmitterConsistency()},
+                                          std::pair{"receiver", link.receiverConsistency()}}) {
+            std::printf("  %s AMI_GetWave vs its AMI_Init prediction: %.3g rms%s\n", role, value,
+                        value > kFlowWarning
+                            ? " -- warning: the two flows describe different models; their eyes "
+                              "do not compare"
+                            : "");
+        }
     }
     link.Close();
     modelsSay.reset();
 
     const LinkPlots plots(out.plots(), name, settings.sampleInterval, settings.ber);
     plots.Pulse(out.File("pulse.png"), statistical, link.channelPulse());
-    plots.Bathtub(out.File("bathtub.png"), statistical);
-    json pictures = {{"pulse", "pulse.png"}, {"statistical_eye_and_bathtub", "bathtub.png"}};
+    const Bathtubs bathtubs = MakeBathtubs(statistical, settings.sampleInterval);
+    plots.Bathtub(out.File("bathtub.png"), statistical, bathtubs);
+    WriteBathtubCsv(out.File("bathtub.csv"), bathtubs);
+    WritePulseCsv(out.File("pulse.csv"), link.channelPulse(), statistical.pulse(),
+                  settings.sampleInterval);
+    json pictures = {{"pulse", "pulse.png"},
+                     {"statistical_eye_and_bathtub", "bathtub.png"},
+                     {"pulse_data", "pulse.csv"},
+                     {"bathtub_data", "bathtub.csv"}};
     if (waveform != nullptr) {
         plots.Eye(out.File("eye.png"), *waveform, stimulus);
         pictures["time_domain_eye"] = "eye.png";
@@ -125,7 +147,7 @@ int LinkCommand(const CommandOptions& options) {
         entry["ami_init"] = {{"result", init->result}, {"message", init->message}};
         summary[key] = entry;
     }
-    json statisticalJson = OpeningJson(statistical.opening(), settings.bitTime);
+    json statisticalJson = StatisticalJson(statistical, settings.bitTime);
     statisticalJson["ber"] = settings.ber;
     statisticalJson["pulse_peak_v"] =
         statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
@@ -143,6 +165,7 @@ int LinkCommand(const CommandOptions& options) {
         timeDomain["lowest_v"] = waveform->lowest();
         timeDomain["highest_v"] = waveform->highest();
         timeDomain["samples_outside_picture"] = waveform->clipped();
+        summary["flow_consistency"] = ConsistencyJson(link);
         summary["time_domain"] = timeDomain;
     }
     summary["pictures"] = pictures;
@@ -155,7 +178,8 @@ int LinkCommand(const CommandOptions& options) {
         "sampling phase (statistical), the lowest 1 minus the highest 0 (time domain); "
         "width: open sampling phases times the sample interval; summary.json defines "
         "them in full\n");
-    std::printf("results in %s: pulse.png, %sbathtub.png, summary.json\n", out.target().c_str(),
+    std::printf("results in %s: pulse.png, pulse.csv, %sbathtub.png, bathtub.csv, summary.json\n",
+                out.target().c_str(),
                 waveform != nullptr ? "eye.png, " : "");
     return 0;
 }

@@ -11,8 +11,14 @@ namespace QuorvelZenthLink {
 
 namespace {
 
-constexpr double berFloor = -20;  // log10 of the smallest error ratio drawn
+const double berFloor = std::log10(kBerFloor);  // the smallest error ratio drawn
 constexpr int thresholdRows = 240;
+
+// A title of two lines, the second naming the link, so that a long link
+// name is not clipped.
+std::string TwoLineTitle(const std::string& first, const std::string& second) {
+    return GnuplotQuoted(first) + ".\"\\n\"." + GnuplotQuoted(second);
+}
 
 std::string Log10(double ber) {
     return PlotNumber(ber > 0 ? std::max(std::log10(ber), berFloor) : berFloor);
@@ -81,9 +87,10 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
     RunGnuplot(File("pulse.gp"));
 }
 
-void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const {
+void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
+                        const Bathtubs& bathtubs) const {
     const std::size_t spb = eye.samplesPerBit();
-    const long half = eye.gridHalf();
+    const double reach = std::max(eye.reach(), 1e-6);
     const double ps = dt * 1e12;
     const EyeOpening& opening = eye.opening();
     std::ostringstream map, horizontal, vertical;
@@ -93,31 +100,47 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
         const std::size_t q =
             static_cast<std::size_t>(((column - eye.firstPhase()) % period + period) % period);
         for (int row = 0; row < thresholdRows; ++row) {
-            const long t = (2 * half * row) / (thresholdRows - 1);
-            map << PlotNumber(static_cast<double>(column) * ps) << ' '
-                << PlotNumber(static_cast<double>(t - half) * eye.voltageStep()) << ' '
-                << Log10(eye.ErrorRatio(q, t)) << '\n';
+            const double v = reach * (2.0 * row / (thresholdRows - 1) - 1);
+            map << PlotNumber(static_cast<double>(column) * ps) << ' ' << PlotNumber(v) << ' '
+                << Log10(eye.ErrorRatio(q, v).atMost) << '\n';
         }
         map << '\n';
     }
-    for (std::size_t q = 0; q < spb; ++q) {
-        horizontal << PlotNumber(static_cast<double>(static_cast<long>(q) + eye.firstPhase()) * ps)
-                   << ' ' << Log10(eye.ErrorRatio(q, eye.thresholdIndex())) << '\n';
-    }
-    for (long t = 0; t <= 2 * half; ++t) {
-        vertical << PlotNumber(static_cast<double>(t - half) * eye.voltageStep()) << ' '
-                 << Log10(eye.ErrorRatio(eye.samplingPhaseIndex(), t)) << '\n';
-    }
+    // Points below the floor are drawn on it, apart, not as a wall.
+    const auto curve = [](std::ostringstream& out, const std::vector<BathtubPoint>& points,
+                          double scale) {
+        for (const BathtubPoint& point : points) {
+            out << PlotNumber(point.x * scale) << ' ' << Log10(point.ber.atMost) << ' '
+                << (point.BelowFloor() ? 1 : 0) << '\n';
+        }
+    };
+    curve(horizontal, bathtubs.time, 1e12);
+    curve(vertical, bathtubs.voltage, 1);
     WriteTextFile(File("stateye_map.dat"), map.str());
     WriteTextFile(File("stateye_time.dat"), horizontal.str());
     WriteTextFile(File("stateye_voltage.dat"), vertical.str());
 
+    // The voltage bathtub spans twice the thresholds whose error ratio is
+    // below 1e-2, so that its walls fill the picture.
+    double span = 0;
+    for (const BathtubPoint& point : bathtubs.voltage)
+        if (point.ber.atMost < 1e-2) span = std::max(span, 2 * std::fabs(point.x));
+    if (!(span > 0)) span = reach;
     const std::string berText = ShortNumber(ber);
+    const std::string floorText = ShortNumber(kBerFloor);
     const double phase = opening.phase * 1e12;
     const double low = opening.threshold - opening.height / 2;
     const std::string mapFile = GnuplotQuoted(File("stateye_map.dat"));
+    const auto bathtubPlot = [&](const std::string& data) {
+        return "plot " + data + " using 1:($3 == 0 ? 10**$2 : 1/0) with lines lw 2 lc rgb " +
+               "'#1f5fa8' title 'error ratio (upper bound)', \\\n  " + data +
+               " using 1:($3 == 1 ? 10**$2 : 1/0) with points pt 7 ps 0.4 lc rgb '#999999' " +
+               "title " + GnuplotQuoted("below " + floorText + ", not resolved") + ", \\\n  " +
+               PlotNumber(ber) + " with lines dt 2 lc rgb '#c0392b' title 'target " + berText +
+               "'\n";
+    };
     std::ostringstream script;
-    script << GnuplotPngHeader(png, 1100, 1050)
+    script << GnuplotPngHeader(png, 1100, 1100)
            // Contours of the map: the target's, and a few guides.
            << "set contour base\nunset surface\nset view map\n"
            << "set table " << GnuplotQuoted(File("stateye_target.dat")) << "\n"
@@ -129,52 +152,47 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye) const
            << "unset table\nunset contour\n"
            << "set multiplot\n"
            // The statistical eye.
-           << "set origin 0,0.4\nset size 1,0.6\n"
-           << "set title " << GnuplotQuoted("Statistical eye from the pulse response: " + link)
-           << "\nset xlabel 'time from cursor 0 (ps)'\nset ylabel 'decision threshold (V)'\n"
-           << "set cblabel 'log10 bit error ratio'\nset cbrange [-18:0]\n"
-           << "set palette defined (-18 '#0b1d51', -12 '#2166ac', -6 '#92c5de', -3 '#fddbc7', 0 "
+           << "set origin 0,0.4\nset size 1,0.6\nset tmargin 4\n"
+           << "set title " << TwoLineTitle("Statistical eye from the pulse response", link)
+           << " noenhanced\nset xlabel 'time from cursor 0 (ps)'\n"
+           << "set ylabel 'decision threshold (V)'\n"
+           << "set cblabel 'log10 bit error ratio'\nset cbrange [-20:0]\n"
+           << "set palette defined (-20 '#0b1d51', -12 '#2166ac', -6 '#92c5de', -3 '#fddbc7', 0 "
               "'#b2182b')\n"
            << "set xrange [" << PlotNumber(-static_cast<double>(spb) * ps) << ":"
            << PlotNumber(static_cast<double>(spb - 1) * ps) << "]\nset yrange ["
-           << PlotNumber(-static_cast<double>(half) * eye.voltageStep()) << ":"
-           << PlotNumber(static_cast<double>(half) * eye.voltageStep()) << "]\n"
-           << "set key outside bottom center horizontal\n"
+           << PlotNumber(-reach) << ":" << PlotNumber(reach) << "]\n"
+           << "set key outside bottom center horizontal box\n"
            << "plot " << mapFile << " using 1:2:3 with image notitle, \\\n  "
            << GnuplotQuoted(File("stateye_guides.dat"))
-           << " using 1:2 with lines lw 1 dt 3 lc rgb '#f0f0f0' title 'error ratio 1e-3, 1e-6, "
+           << " using 1:2 with lines lw 1.5 dt 3 lc rgb '#707070' title 'error ratio 1e-3, 1e-6, "
               "1e-9', \\\n  "
            << GnuplotQuoted(File("stateye_target.dat"))
-           << " using 1:2 with lines lw 2.5 lc rgb 'white' title 'error ratio " << berText
+           << " using 1:2 with lines lw 2.5 lc rgb '#00c060' title 'error ratio " << berText
            << "', \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low) << "):(0):("
            << PlotNumber(opening.height)
            << ") every ::0::0 with vectors heads lw 2 lc rgb '#ffd700' title "
-           << GnuplotQuoted("height " + ShortNumber(opening.height) + " V") << ", \\\n  '+' using ("
-           << PlotNumber(opening.widthStart * 1e12) << "):(" << PlotNumber(opening.threshold)
-           << "):(" << PlotNumber(opening.width * 1e12)
+           << GnuplotQuoted(opening.height > 0 ? "height " + ShortNumber(opening.height) + " V"
+                                               : "closed")
+           << ", \\\n  '+' using (" << PlotNumber(opening.widthStart * 1e12) << "):("
+           << PlotNumber(opening.threshold) << "):(" << PlotNumber(opening.width * 1e12)
            << "):(0) every ::0::0 with vectors heads lw 2 lc rgb '#ff8c00' title "
            << GnuplotQuoted("width " + ShortNumber(opening.width * 1e12) + " ps") << "\n"
-           << "unset colorbox\nset key inside center top\n"
+           << "unset colorbox\nset key inside center top\nset tmargin 2\n"
            // The bathtub in time.
            << "set origin 0,0\nset size 0.5,0.4\nset logscale y\nset format y '1e%T'\n"
-           << "set title 'Bathtub in time, at the middle threshold'\n"
+           << "set title 'Bathtub in time, at threshold 0 V'\n"
            << "set xlabel 'sampling phase from cursor 0 (ps)'\nset ylabel 'bit error ratio'\n"
-           << "set xrange [*:*]\nset yrange [1e-20:1]\nset grid\n"
-           << "plot " << GnuplotQuoted(File("stateye_time.dat"))
-           << " using 1:(10**$2) with lines lw 2 lc rgb '#1f5fa8' notitle, \\\n  "
-           << PlotNumber(ber) << " with lines dt 2 lc rgb '#c0392b' title 'target " << berText
-           << "'\n"
+           << "set xrange [*:*]\nset yrange [" << floorText << ":1]\nset grid\n"
+           << bathtubPlot(GnuplotQuoted(File("stateye_time.dat")))
            // The bathtub in voltage.
            << "set origin 0.5,0\nset size 0.5,0.4\n"
            << "set title "
            << GnuplotQuoted("Bathtub in voltage, at the sampling phase (" + ShortNumber(phase) +
                             " ps)")
-           << "\nset xlabel 'decision threshold (V)'\n"
-           << "plot " << GnuplotQuoted(File("stateye_voltage.dat"))
-           << " using 1:(10**$2) with lines lw 2 lc rgb '#1f5fa8' notitle, \\\n  "
-           << PlotNumber(ber) << " with lines dt 2 lc rgb '#c0392b' title 'target " << berText
-           << "'\n"
-           << "unset multiplot\n";
+           << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
+           << PlotNumber(span) << "]\n"
+           << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat"))) << "unset multiplot\n";
     WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Bathtub.h"
 #include "StatisticalEye.h"
 #include "TimeDomainEye.h"
 
@@ -22,7 +23,8 @@ public:
                const std::vector<double>& channelPulse) const;
     // The error-ratio map of the statistical eye over two bits with the
     // target's contour, and its bathtubs in time and in voltage.
-    void Bathtub(const std::string& png, const StatisticalEye& eye) const;
+    void Bathtub(const std::string& png, const StatisticalEye& eye,
+                 const Bathtubs& bathtubs) const;
     // The time-domain eye as a density picture.
     void Eye(const std::string& png, const TimeDomainEye& eye, const std::string& stimulus) const;
 

@@ -3,13 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace QuorvelZenthLink {
 
+namespace {
+
+// Refinement rounds, and the finest grid: this many steps across the swing.
+constexpr int kRounds = 5;
+constexpr double kFinestSteps = 1 << 20;
+constexpr double kGridBudget = 1 << 24;
+// Threshold intervals tried at once while scanning for the height.
+constexpr long kScanBlock = 64;
+
+}  // namespace
+
 StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit,
-                               double sampleInterval, double ber, std::size_t bins)
-    : pulseResponse(std::move(pulse)), phases(samplesPerBit), dt(sampleInterval), target(ber) {
-    if (pulseResponse.empty() || phases == 0 || bins == 0) return;
+                               double sampleInterval, const EyeSettings& eyeSettings)
+    : pulseResponse(std::move(pulse)),
+      phases(samplesPerBit),
+      dt(sampleInterval),
+      settings(eyeSettings),
+      kernel(MakeJitterKernel(eyeSettings.jitterNoise, sampleInterval)) {
+    if (pulseResponse.empty() || phases == 0 || settings.voltageBins == 0) return;
     // Cursor 0 is the peak; on a flat top, its middle.
     const auto top = std::max_element(pulseResponse.begin(), pulseResponse.end());
     const double level = *top - 1e-12 * std::fabs(*top);
@@ -17,133 +33,201 @@ StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPer
     while (topEnd + 1 != pulseResponse.end() && *(topEnd + 1) >= level) ++topEnd;
     peakIndex = static_cast<std::size_t>((top - pulseResponse.begin()) + (topEnd - top + 1) / 2);
 
+    lowest = firstPhase() + kernel.first;
+    const long highest = firstPhase() + static_cast<long>(phases) - 1 + kernel.last();
     double swing = 0;
-    for (std::size_t q = 0; q < phases; ++q) {
+    for (long offset = lowest; offset <= highest; ++offset) {
+        const long spacing = static_cast<long>(phases);
+        long index = static_cast<long>(peakIndex) + offset;
+        while (index - spacing >= 0) index -= spacing;
         double sum = 0;
-        for (long i : CursorIndices(q))
-            sum += std::fabs(pulseResponse[static_cast<std::size_t>(i)]);
+        for (; index < static_cast<long>(pulseResponse.size()); index += spacing)
+            if (index >= 0) sum += std::fabs(pulseResponse[static_cast<std::size_t>(index)]);
         swing = std::max(swing, sum);
     }
-    if (!(swing > 0)) return;
-    step = swing / static_cast<double>(bins);
-    for (std::size_t q = 0; q < phases; ++q) {
-        long reach = 0;
-        for (long i : CursorIndices(q)) {
-            reach +=
-                std::lround(0.5 * std::fabs(pulseResponse[static_cast<std::size_t>(i)]) / step);
-        }
-        half = std::max(half, reach);
+    if (!(swing > 0) || !std::isfinite(swing)) return;
+    distributions.resize(static_cast<std::size_t>(highest - lowest + 1));
+    for (long offset = lowest; offset <= highest; ++offset)
+        Build(offset, swing / static_cast<double>(settings.voltageBins));
+    for (const auto& distribution : distributions)
+        largestReach = std::max(largestReach, distribution->reach());
+
+    std::vector<Heights> heights(phases);
+    for (int round = 0;; ++round) {
+        for (std::size_t q = 0; q < phases; ++q) heights[q] = HeightAt(Offset(q));
+        if (round == kRounds || !Refine(heights)) break;
     }
 
-    tails.reserve(phases);
-    for (std::size_t q = 0; q < phases; ++q) tails.push_back(Distribution(q));
-
-    // The sampling phase: largest vertical opening, nearest the peak.
-    double bestHeight = -1;
+    // The sampling phase: largest pessimistic height, nearest the peak.
     bestPhase = phases / 2;
-    bestThreshold = half;
+    double mostOptimistic = 0;
     for (std::size_t q = 0; q < phases; ++q) {
-        long lowest = 0;
-        double lowestBer = 2;
-        for (long t = 0; t <= 2 * half; ++t) {
-            const double value = Ber(tails[q], t);
-            if (value < lowestBer) {
-                lowestBer = value;
-                lowest = t;
-            }
-        }
-        if (lowestBer > target) continue;
-        long left = lowest, right = lowest;
-        while (left > 0 && Ber(tails[q], left - 1) <= target) --left;
-        while (right < 2 * half && Ber(tails[q], right + 1) <= target) ++right;
-        const double height = static_cast<double>(right - left) * step;
-        const long offset = std::labs(static_cast<long>(q) + firstPhase());
-        const long bestOffset = std::labs(static_cast<long>(bestPhase) + firstPhase());
-        if (height > bestHeight || (height == bestHeight && offset < bestOffset)) {
-            bestHeight = height;
+        const double height = heights[q].pessimistic, best = heights[bestPhase].pessimistic;
+        if (height > best ||
+            (height == best && std::labs(Offset(q)) < std::labs(Offset(bestPhase))))
             bestPhase = q;
-            bestThreshold = (left + right) / 2;
-        }
+        mostOptimistic = std::max(mostOptimistic, heights[q].optimistic);
     }
-    eye.phase = static_cast<double>(static_cast<long>(bestPhase) + firstPhase()) * dt;
-    eye.threshold = static_cast<double>(bestThreshold - half) * step;
-    if (bestHeight < 0) return;
-    eye.height = bestHeight;
+    eye.phase = static_cast<double>(Offset(bestPhase)) * dt;
+    eye.height = heights[bestPhase].pessimistic;
+    heightBound = mostOptimistic - eye.height;
 
-    auto open = [&](std::size_t q) { return Ber(tails[q], bestThreshold) <= target; };
-    std::size_t first = bestPhase, last = bestPhase;
-    while (first > 0 && open(first - 1)) --first;
-    while (last + 1 < phases && open(last + 1)) ++last;
-    eye.width = static_cast<double>(last - first + 1) * dt;
-    eye.widthStart = static_cast<double>(static_cast<long>(first) + firstPhase()) * dt;
+    // Phases in a row around the sampling phase open at threshold 0.
+    const auto run = [&](bool pessimistic, std::size_t& first, std::size_t& last) {
+        const auto open = [&](std::size_t q) {
+            const BerBounds ber = Mixed(Offset(q), 0, 0);
+            return (pessimistic ? ber.atMost : ber.atLeast) <= settings.ber;
+        };
+        first = last = bestPhase;
+        if (!open(bestPhase)) return std::size_t{0};
+        while (first > 0 && open(first - 1)) --first;
+        while (last + 1 < phases && open(last + 1)) ++last;
+        return last - first + 1;
+    };
+    std::size_t first = 0, last = 0;
+    const std::size_t optimisticCount = run(false, first, last);
+    const std::size_t count = run(true, first, last);
+    eye.width = static_cast<double>(count) * dt;
+    eye.widthStart = count == 0 ? 0 : static_cast<double>(Offset(first)) * dt;
+    widthBound = static_cast<double>(optimisticCount - count) * dt;
 }
 
-std::vector<long> StatisticalEye::CursorIndices(std::size_t q) const {
+void StatisticalEye::Build(long offset, double step) {
     const long size = static_cast<long>(pulseResponse.size());
     const long spacing = static_cast<long>(phases);
-    long index = static_cast<long>(peakIndex) + static_cast<long>(q) + firstPhase();
+    const long main = static_cast<long>(peakIndex) + offset;
+    long index = main;
     while (index - spacing >= 0) index -= spacing;
-    std::vector<long> indices;
+    double mainCursor = 0;
+    std::vector<double> others;
     for (; index < size; index += spacing) {
-        if (index >= 0) indices.push_back(index);
+        if (index < 0) continue;
+        const double value = pulseResponse[static_cast<std::size_t>(index)];
+        if (index == main)
+            mainCursor = value;
+        else
+            others.push_back(value);
     }
-    return indices;
+    distributions[static_cast<std::size_t>(offset - lowest)] = std::make_unique<PhaseDistribution>(
+        mainCursor, std::move(others), step, settings.jitterNoise.rxNoise);
 }
 
-StatisticalEye::PhaseTails StatisticalEye::Distribution(std::size_t q) const {
-    const long main = static_cast<long>(peakIndex) + static_cast<long>(q) + firstPhase();
-    const std::size_t size = static_cast<std::size_t>(2 * half + 1);
-    std::vector<double> pmf(size, 0.0), next(size, 0.0);
-    pmf[static_cast<std::size_t>(half)] = 1;
-    long low = half, high = half;  // where pmf may be nonzero
-    PhaseTails result;
-    for (long i : CursorIndices(q)) {
-        const double cursor = pulseResponse[static_cast<std::size_t>(i)];
-        if (i == main) {
-            result.mainShift = std::lround(0.5 * cursor / step);
-            continue;
-        }
-        // Each other bit adds +-cursor/2 with equal chances.
-        const long shift = std::lround(0.5 * std::fabs(cursor) / step);
-        if (shift == 0) continue;
-        std::fill(next.begin() + (low - shift), next.begin() + (high + shift + 1), 0.0);
-        for (long x = low; x <= high; ++x) {
-            const double share = 0.5 * pmf[static_cast<std::size_t>(x)];
-            next[static_cast<std::size_t>(x - shift)] += share;
-            next[static_cast<std::size_t>(x + shift)] += share;
-        }
-        pmf.swap(next);
-        low -= shift;
-        high += shift;
+const PhaseDistribution& StatisticalEye::At(long offset) const {
+    return *distributions[static_cast<std::size_t>(offset - lowest)];
+}
+
+BerBounds StatisticalEye::Mixed(long offset, double from, double to) const {
+    BerBounds result;
+    result.atMost = kernel.dropped;
+    for (std::size_t k = 0; k < kernel.weights.size(); ++k) {
+        const PhaseDistribution& at = At(offset + kernel.first + static_cast<long>(k));
+        result.atMost += kernel.weights[k] * at.BerAtMost(from, to);
+        result.atLeast += kernel.weights[k] * at.BerAtLeast(from, to);
     }
-    result.below.assign(size + 1, 0.0);
-    result.above.assign(size + 1, 0.0);
-    for (std::size_t x = 0; x < size; ++x) result.below[x + 1] = result.below[x] + pmf[x];
-    for (std::size_t x = size; x-- > 0;) result.above[x] = result.above[x + 1] + pmf[x];
+    result.atMost = std::min(result.atMost, 1.0);
     return result;
 }
 
-double StatisticalEye::Ber(const PhaseTails& phase, long t) const {
-    const long size = 2 * half + 1;
-    const auto at = [size](long x) { return static_cast<std::size_t>(std::clamp(x, 0L, size)); };
-    // A 1 is read wrong below the threshold, a 0 above it.
-    const double oneLow = phase.below[at(t - phase.mainShift)];
-    const double zeroHigh = phase.above[at(t + phase.mainShift + 1)];
-    return 0.5 * (oneLow + zeroHigh);
+StatisticalEye::Heights StatisticalEye::HeightAt(long offset) const {
+    // Thresholds in steps of the phase's grid: each interval [(k-1)s, ks]
+    // must keep the bound on BER within the target.
+    const double s = At(offset).step();
+    const long steps = static_cast<long>(std::ceil(largestReach / s)) + 1;
+    const double target = settings.ber;
+    Heights heights;
+    long k = 0;
+    const auto passes = [&](long from, long to) {
+        return Mixed(offset, static_cast<double>(from) * s, static_cast<double>(to) * s).atMost <=
+               target;
+    };
+    if (Mixed(offset, 0, 0).atMost <= target) {
+        // A block whose bound holds holds for every interval in it; a block
+        // that fails is searched interval by interval.
+        while (k < steps) {
+            const long end = std::min(k + kScanBlock, steps);
+            if (!passes(k, end)) {
+                while (k < end && passes(k, k + 1)) ++k;
+                if (k < end) break;
+            }
+            k = end;
+        }
+        heights.pessimistic = 2 * static_cast<double>(k) * s;
+    }
+    if (Mixed(offset, 0, 0).atLeast <= target) {
+        // The intervals the pessimistic scan passed pass this one too.
+        while (k < steps &&
+               Mixed(offset, static_cast<double>(k) * s, static_cast<double>(k + 1) * s).atLeast <=
+                   target)
+            ++k;
+        heights.optimistic = 2 * static_cast<double>(k) * s;
+    }
+    return heights;
 }
 
-double StatisticalEye::ErrorRatio(std::size_t q, long t) const {
+bool StatisticalEye::Refine(const std::vector<Heights>& heights) {
+    double best = 0;
+    for (const Heights& h : heights) best = std::max(best, h.pessimistic);
+    const double accuracy = std::max(settings.accuracy, 1e-3 * best);
+    const double finest = largestReach / kFinestSteps;
+    std::vector<double> wanted(distributions.size(), std::numeric_limits<double>::infinity());
+    const auto ask = [&](std::size_t q, double factor) {
+        const double step = std::max(At(Offset(q)).cursorStep() * factor, finest);
+        for (long k = kernel.first; k <= kernel.last(); ++k) {
+            double& slot = wanted[static_cast<std::size_t>(Offset(q) + k - lowest)];
+            slot = std::min(slot, step);
+        }
+    };
+    for (std::size_t q = 0; q < phases; ++q) {
+        // Phases that might beat the best one, while their bound is too wide.
+        const double spread = heights[q].optimistic - heights[q].pessimistic;
+        if (heights[q].optimistic > best && spread > accuracy)
+            ask(q, std::clamp(0.5 * accuracy / spread, 1.0 / 64, 0.5));
+        // Phases whose side of the target at threshold 0 is unsure.
+        const BerBounds middle = Mixed(Offset(q), 0, 0);
+        if (middle.atLeast <= settings.ber && middle.atMost > settings.ber) ask(q, 1.0 / 16);
+    }
+    // Grid points of all rebuilt phases together stay within a budget, so
+    // that wide jitter cannot exhaust memory.
+    std::size_t rebuilt = 0;
+    for (std::size_t i = 0; i < distributions.size(); ++i)
+        rebuilt += wanted[i] < 0.99 * distributions[i]->cursorStep();
+    const double budgeted = largestReach * static_cast<double>(rebuilt) / kGridBudget;
+    bool changed = false;
+    for (std::size_t i = 0; i < distributions.size(); ++i) {
+        const double current = distributions[i]->cursorStep();
+        if (wanted[i] < 0.99 * current && current > 1.01 * std::max(finest, budgeted)) {
+            Build(lowest + static_cast<long>(i), std::max(wanted[i], budgeted));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+double StatisticalEye::voltageStep() const {
+    return distributions.empty() ? 0 : At(Offset(bestPhase)).step();
+}
+
+BerBounds StatisticalEye::ErrorRatio(std::size_t q, double v) const {
     // Without a signal every decision is a coin toss.
-    return tails.empty() ? 0.5 : Ber(tails[q], t);
+    if (distributions.empty()) return {0.5, 0.5};
+    return Mixed(Offset(q), v, v);
 }
 
 std::vector<double> StatisticalEye::Cursors(long& first) const {
-    const std::vector<long> indices = CursorIndices(bestPhase);
-    const long main = static_cast<long>(peakIndex) + static_cast<long>(bestPhase) + firstPhase();
+    const long size = static_cast<long>(pulseResponse.size());
     const long spacing = static_cast<long>(phases);
+    const long main = static_cast<long>(peakIndex) + Offset(bestPhase);
+    long index = main;
+    while (index - spacing >= 0) index -= spacing;
     std::vector<double> values;
-    first = indices.empty() ? 0 : (indices.front() - main) / spacing;
-    for (long i : indices) values.push_back(pulseResponse[static_cast<std::size_t>(i)]);
+    first = 0;
+    bool any = false;
+    for (; index < size; index += spacing) {
+        if (index < 0) continue;
+        if (!any) first = (index - main) / spacing;
+        any = true;
+        values.push_back(pulseResponse[static_cast<std::size_t>(index)]);
+    }
     return values;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
+
+#include "JitterNoise.h"
+#include "PhaseDistribution.h"
 
 namespace QuorvelZenthLink {
 
@@ -14,67 +18,91 @@ struct EyeOpening {
     double threshold = 0;   // V: the middle of the vertical opening at that phase
 };
 
+struct EyeSettings {
+    double ber = 1e-12;
+    // Voltage steps across the largest swing in the first pass over all
+    // phases; the phases that decide height and width are then refined.
+    std::size_t voltageBins = 2048;
+    // V: the refinement stops once the height's error bound is at most the
+    // larger of this and a thousandth of the height.
+    double accuracy = 50e-6;
+    JitterNoise jitterNoise;
+};
+
+// Lower and upper bounds of an error ratio.
+struct BerBounds {
+    double atLeast = 0, atMost = 0;
+};
+
 // The statistical eye of a link from its pulse response. With bits of +-0.5
-// the signal at phase j is y = a0 c0 + sum over k != 0 of ak ck, with the
-// cursors ck = pulse[peak + j + k samplesPerBit] (peak: the pulse's largest
-// value, the middle of a flat top) and independent equally
-// likely ak. The distribution of the intersymbol part is built exactly on a
-// voltage grid (one convolution per cursor); the error ratio of a decision
-// threshold v is BER(v) = (P(y < v | a0 = +0.5) + P(y > v | a0 = -0.5)) / 2.
-// At each phase the height is the span of thresholds around the best one
-// with BER <= the target; the sampling phase is the one of largest height
-// (nearest cursor 0 among equals); the width counts the phases in a row
-// around it whose BER at the sampling phase's middle threshold is <= the
-// target.
+// the signal at phase j (samples from the peak: the pulse's largest value,
+// the middle of a flat top) is y = a0 c0 + sum over k != 0 of ak ck + n,
+// with cursors ck = pulse[peak + j + k samplesPerBit], independent equally
+// likely ak and the receiver's noise n. A threshold v errs with
+//     BER(j, v) = (P(y < v | a0 = +0.5) + P(y > v | a0 = -0.5)) / 2,
+// bracketed by PhaseDistribution; jitter mixes the phases (JitterKernel).
+// The distribution is symmetric, so the threshold is 0 V. At each phase the
+// height is twice the largest v such that every threshold in [0, v] keeps
+// BER <= target; the sampling phase is the one of largest height (nearest
+// cursor 0 among equals); the width counts the phases in a row around it
+// with BER(j, 0) <= target. Every figure comes from the pessimistic bound;
+// the optimistic one gives its error bound.
 class StatisticalEye {
 public:
-    // `bins` voltage steps cover the largest signal swing; one phase per
-    // sample, samplesPerBit of them from -samplesPerBit/2 samples around the
-    // peak.
     StatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit, double sampleInterval,
-                   double ber, std::size_t bins);
+                   const EyeSettings& settings);
 
     const EyeOpening& opening() const { return eye; }
+    // V and s: the true height lies in [height, height + bound], likewise
+    // the width (in whole sample intervals).
+    double heightErrorBound() const { return heightBound; }
+    double widthErrorBound() const { return widthBound; }
+    bool open() const { return eye.height > 0; }
+
     const std::vector<double>& pulse() const { return pulseResponse; }
     std::size_t peak() const { return peakIndex; }
     std::size_t samplesPerBit() const { return phases; }
     // First phase, in samples after the peak (-samplesPerBit/2).
     long firstPhase() const { return -static_cast<long>(phases / 2); }
-    double voltageStep() const { return step; }
-    // Thresholds run from -gridHalf() to +gridHalf() voltage steps.
-    long gridHalf() const { return half; }
-
-    // Error ratio at phase index q (0 .. samplesPerBit-1) and threshold
-    // index t (0 .. 2 gridHalf()).
-    double ErrorRatio(std::size_t q, long t) const;
     std::size_t samplingPhaseIndex() const { return bestPhase; }
-    long thresholdIndex() const { return bestThreshold; }
+    // V: the largest 0.5 sum |ck| + 10.5 noise rms over the phases; beyond
+    // it every threshold errs.
+    double reach() const { return largestReach; }
+    // V: the voltage grid at the sampling phase.
+    double voltageStep() const;
+    const JitterKernel& jitter() const { return kernel; }
+
+    // Error ratio, with jitter, at phase index q (0 .. samplesPerBit-1) and
+    // threshold v.
+    BerBounds ErrorRatio(std::size_t q, double v) const;
     // Cursors at the sampling phase: the values at cursor indices from
     // `first` on (cursor 0 is the main one).
     std::vector<double> Cursors(long& first) const;
 
 private:
-    struct PhaseTails {
-        std::vector<double> below;  // below[x]: probability of intersymbol index < x
-        std::vector<double> above;  // above[x]: probability of intersymbol index >= x
-        long mainShift = 0;         // c0 / 2 in voltage steps
+    struct Heights {
+        double pessimistic = 0, optimistic = 0;
     };
 
-    std::vector<long> CursorIndices(std::size_t q) const;
-    PhaseTails Distribution(std::size_t q) const;
-    double Ber(const PhaseTails& tails, long t) const;
+    long Offset(std::size_t q) const { return static_cast<long>(q) + firstPhase(); }
+    const PhaseDistribution& At(long offset) const;
+    void Build(long offset, double step);
+    BerBounds Mixed(long offset, double from, double to) const;
+    Heights HeightAt(long offset) const;
+    bool Refine(const std::vector<Heights>& heights);
 
     std::vector<double> pulseResponse;
     std::size_t phases;
     double dt;
-    double target;
+    EyeSettings settings;
+    JitterKernel kernel;
     std::size_t peakIndex = 0;
-    double step = 1;
-    long half = 0;
-    std::vector<PhaseTails> tails;
+    long lowest = 0;  // offset of distributions[0]
+    std::vector<std::unique_ptr<PhaseDistribution>> distributions;
+    double largestReach = 0;
     EyeOpening eye;
+    double heightBound = 0, widthBound = 0;
     std::size_t bestPhase = 0;
-    long bestThreshold = 0;
 };
 
 }  // namespace QuorvelZenthLink

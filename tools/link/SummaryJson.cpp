@@ -1,5 +1,9 @@
 #include "SummaryJson.h"
 
+#include <cmath>
+
+#include "FlowConsistency.h"
+
 namespace QuorvelZenthLink {
 
 using nlohmann::json;
@@ -43,10 +47,31 @@ json ModelJson(const ModelSource& model) {
 }
 
 json SettingsJson(const LinkSettings& settings) {
+    const JitterNoise& j = settings.jitterNoise;
     return {{"sample_interval_s", settings.sampleInterval},
             {"bit_time_s", settings.bitTime},
             {"samples_per_bit", settings.SamplesPerBit()},
-            {"ber", settings.ber}};
+            {"ber", settings.ber},
+            {"eye_accuracy_v", settings.accuracy},
+            {"tx_rj_s", j.txRj},
+            {"tx_dj_s", j.txDj},
+            {"tx_dcd_s", j.txDcd},
+            {"rx_rj_s", j.rxRj},
+            {"rx_dj_s", j.rxDj},
+            {"rx_dcd_s", j.rxDcd},
+            {"rx_noise_v", j.rxNoise},
+            {"jitter_noise_from_kit", settings.jitterFromKit}};
+}
+
+json StatisticalJson(const StatisticalEye& eye, double bitTime) {
+    json result = OpeningJson(eye.opening(), bitTime);
+    result["open"] = eye.open();
+    result["eye_height_error_bound_v"] = eye.heightErrorBound();
+    result["eye_width_error_bound_s"] = eye.widthErrorBound();
+    result["voltage_step_v"] = eye.voltageStep();
+    const JitterKernel& kernel = eye.jitter();
+    result["jitter_kernel"] = {{"first_sample", kernel.first}, {"weights", kernel.weights}};
+    return result;
 }
 
 json OpeningJson(const EyeOpening& opening, double bitTime) {
@@ -55,6 +80,18 @@ json OpeningJson(const EyeOpening& opening, double bitTime) {
             {"eye_width_ui", opening.width / bitTime},
             {"sampling_phase_s", opening.phase},
             {"threshold_v", opening.threshold}};
+}
+
+json ConsistencyJson(const LinkAnalysis& link) {
+    json result;
+    for (const auto& [key, value] : {std::pair{"transmitter", link.transmitterConsistency()},
+                                     std::pair{"receiver", link.receiverConsistency()}}) {
+        result[key] = {
+            {"getwave_vs_init_rms_ratio", std::isfinite(value) ? json(value) : json(nullptr)},
+            {"warning", std::isfinite(value) && value > kFlowWarning}};
+    }
+    result["warning_above"] = kFlowWarning;
+    return result;
 }
 
 json Definitions() {
@@ -66,13 +103,31 @@ json Definitions() {
          "time from cursor 0, the peak of the statistical flow's pulse response; the sampling "
          "phase is the one of the largest eye height, the one nearest cursor 0 among equals"},
         {"statistical.eye_height",
-         "the span of decision thresholds around the best one at the sampling phase at which the "
-         "bit error ratio, from the exact distribution of the intersymbol interference of all "
-         "cursors with independent equally likely bits, is at most `ber`"},
+         "twice the largest v such that every decision threshold in [-v, v] keeps the bit error "
+         "ratio at most `ber`, at the sampling phase (threshold 0 V: the distribution is "
+         "symmetric); the error ratio counts every pattern of all cursors with independent "
+         "equally likely bits, the receiver's noise and the jitter. The value is a lower bound: "
+         "the exact height lies in [eye_height_v, eye_height_v + eye_height_error_bound_v]; 0 "
+         "when the eye is closed at `ber` (open: false)"},
+        {"statistical.eye_height_error_bound",
+         "the most the exact height can exceed eye_height_v, from the voltage grid (each "
+         "cursor's rounding moves every pattern by at most its share), the noise's grid and "
+         "the threshold steps; it also covers any other phase whose exact height might be larger"},
         {"statistical.eye_width",
          "the number of sampling phases (one per sample interval) in a row around the sampling "
-         "phase at which the bit error ratio at the middle threshold is at most `ber`, times the "
-         "sample interval"},
+         "phase at which the bit error ratio at threshold 0 is at most `ber` for certain, times "
+         "the sample interval; the exact width lies in [eye_width_s, eye_width_s + "
+         "eye_width_error_bound_s]"},
+        {"jitter",
+         "Rj Gaussian rms, Dj uniform on [-Dj, Dj], DCD dual-Dirac at +-DCD, transmitter and "
+         "receiver independent; the error ratio at a sampling phase is the jitter-weighted "
+         "mixture of the error ratios at the neighbouring phases, taken linear between them "
+         "(jitter_kernel: the weights of the phases from first_sample on)"},
+        {"flow_consistency",
+         "rms of a model's AMI_GetWave output minus what its AMI_Init impulse response predicts "
+         "for the same stimulus, over the rms of the prediction (transmitter: after the channel; "
+         "receiver: against the whole link's AMI_Init prediction); above warning_above the two "
+         "flows describe different models and their eyes do not compare"},
         {"time_domain.eye_height",
          "the lowest sample of a 1 bit minus the highest sample of a 0 bit at the sampling phase, "
          "over all observed bits (no error among them: an error ratio below 1 / observed_bits); 0 "

@@ -15,6 +15,11 @@ nlohmann::json ModelJson(const ModelSource& model);
 nlohmann::json SettingsJson(const LinkSettings& settings);
 // Height, width and phase in volts, seconds and bits.
 nlohmann::json OpeningJson(const EyeOpening& opening, double bitTime);
+// The statistical eye's opening with its error bounds.
+nlohmann::json StatisticalJson(const StatisticalEye& eye, double bitTime);
+// Each model's AMI_GetWave output against its AMI_Init prediction, after
+// the time-domain flow ran.
+nlohmann::json ConsistencyJson(const LinkAnalysis& link);
 // What the eye numbers mean, for the reader of the file.
 nlohmann::json Definitions();
 

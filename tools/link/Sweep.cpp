@@ -118,11 +118,14 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Cha
             if (!said.empty()) notice += (notice.empty() ? "" : " ") + said;
             const StatisticalEye eye(
                 PulseResponse(column.column(0), rows, samplesPerBit, settings.sampleInterval),
-                samplesPerBit, settings.sampleInterval, settings.ber, settings.voltageBins);
+                samplesPerBit, settings.sampleInterval,
+                EyeSettings{settings.ber, settings.voltageBins, settings.accuracy,
+                            settings.jitterNoise});
             SweepPoint& point = results[p];
             point.height = eye.opening().height;
             point.width = eye.opening().width;
             point.phase = eye.opening().phase;
+            point.heightBound = eye.heightErrorBound();
             point.pulsePeak = eye.pulse().empty() ? 0 : eye.pulse()[eye.peak()];
             std::snprintf(point.notice, sizeof point.notice, "%s", notice.c_str());
         },

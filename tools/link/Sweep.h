@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ChannelSource.h"
+#include "JitterNoise.h"
 #include "ModelSource.h"
 #include "ParallelWorkers.h"
 #include "SweepGrid.h"
@@ -15,6 +16,8 @@ struct SweepSettings {
     double bitTime = 0;
     double ber = 1e-12;
     std::size_t voltageBins = 1024;
+    double accuracy = 50e-6;
+    JitterNoise jitterNoise;
     WorkerPlan workers;
 };
 
@@ -22,6 +25,7 @@ struct SweepSettings {
 // write into shared memory.
 struct SweepPoint {
     double height = 0, width = 0, phase = 0, pulsePeak = 0;
+    double heightBound = 0;  // V: the true height is within [height, height + heightBound]
     char notice[200] = {};  // what the models said besides taking defaults
 };
 

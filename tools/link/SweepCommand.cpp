@@ -12,6 +12,7 @@
 #include "ModelStderr.h"
 #include "OptionLimits.h"
 #include "OutputFolder.h"
+#include "KitJitter.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
 #include "SweepReport.h"
@@ -20,7 +21,7 @@
 namespace QuorvelZenthLink {
 
 int SweepCommand(const CommandOptions& options) {
-    const LinkSettings& link = options.link;
+    LinkSettings link = options.link;
     const auto inputs = PrepareLink(options);
     OutputFolder& out = inputs->out;
     const Channel& channel = inputs->channel;
@@ -29,6 +30,8 @@ int SweepCommand(const CommandOptions& options) {
     settings.sampleInterval = link.sampleInterval;
     settings.bitTime = link.bitTime;
     settings.ber = link.ber;
+    settings.accuracy = link.accuracy;
+    settings.jitterNoise = link.jitterNoise;
     settings.workers.kind = ParseWorkerKind(options.workers);
     settings.workers.count =
         options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -46,6 +49,8 @@ int SweepCommand(const CommandOptions& options) {
     auto tx =
         ModelSource::Open(inputs->transmitter, "transmitter", link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(inputs->receiver, "receiver", link.sampleInterval, link.bitTime);
+    TakeKitJitterNoise(link, *tx, *rx);
+    settings.jitterNoise = link.jitterNoise;
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
     // Never more workers than tasks: each has its folder and its process.
     settings.workers.count = static_cast<unsigned>(
@@ -103,6 +108,7 @@ int SweepCommand(const CommandOptions& options) {
     nlohmann::json bestJson = {{"point", outcome.best},
                                {"settings", DescribePoint(grid, outcome.best)},
                                {"eye_height_v", best.height},
+                               {"eye_height_error_bound_v", best.heightBound},
                                {"eye_width_s", best.width},
                                {"eye_width_ui", best.width / link.bitTime},
                                {"sampling_phase_s", best.phase}};

@@ -123,26 +123,37 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
                            ", height " + ShortNumber(top.height) + " V";
     if (!held.empty()) subtitle += "; other axes at their best: " + held;
     std::ostringstream script;
-    script << GnuplotPngHeader(png, 1000, 750) << "set tmargin 5\nset title "
-           << GnuplotQuoted("Statistical eye height (V) at BER " + PlotNumber(ber) + ": " + link)
-           << " offset 0,1\nset label 1 " << GnuplotQuoted(subtitle)
-           << " at screen 0.5,0.915 center\nunset key\n"
+    // Two lines, so that a long link name is not clipped.
+    script << GnuplotPngHeader(png, 1000, 780) << "set tmargin 6\nset title "
+           << GnuplotQuoted("Statistical eye height (V) at BER " + ShortNumber(ber)) << ".\"\\n\"."
+           << GnuplotQuoted(link) << " offset 0,1.5\nset label 1 " << GnuplotQuoted(subtitle)
+           << " at screen 0.5,0.9 center\nunset key\n"
            << "set xlabel " << GnuplotQuoted(Prefixed(x)) << "\nset xtics " << tics(x) << "\n";
-    const std::string marker = " every ::0::0 with points pt 6 ps 3 lw 3 lc rgb '#ff3030'\n";
+    const std::string marker =
+        " every ::0::0 with points pt 6 ps 3 lw 3 lc rgb '#ff3030' title 'best point'\n";
     if (single) {
-        script << "set ylabel 'eye height (V)'\nset grid\n"
-               << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
-               << " using 1:3 with linespoints lw 2 pt 7 lc rgb '#1f5fa8', \\\n  '+' using ("
-               << best[xAxis] << "):(" << PlotNumber(top.height) << ")" << marker;
+        script
+            << "set ylabel 'eye height (V)'\nset grid\n"
+            << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
+            << " using 1:3 with linespoints lw 2 pt 7 lc rgb '#1f5fa8' notitle, \\\n  '+' using ("
+            << best[xAxis] << "):(" << PlotNumber(top.height) << ")" << marker;
     } else {
         script << "set ylabel " << GnuplotQuoted(Prefixed(y)) << "\nset ytics " << tics(y) << "\n"
                << "set cblabel 'eye height (V)'\nset palette defined (0 '#440154', 1 '#3b528b', 2 "
                   "'#21918c', 3 '#5ec962', 4 '#fde725')\n"
                << "set xrange [-0.5:" << x.values.size() - 0.5
                << "]\nset yrange [-0.5:" << y.values.size() - 0.5 << "]\n"
+               << "set label 2 " << GnuplotQuoted("best " + ShortNumber(top.height) + " V")
+               << " at " << best[xAxis] << "," << best[yAxis]
+               << " offset 2.2,1.2 front tc rgb '#ff3030'\n"
+               << "set key outside bottom center horizontal\n"
+               // Closed eyes in a colour of their own, not the palette's lowest.
                << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
-               << " using 1:2:3 with image, \\\n  '+' using (" << best[xAxis] << "):("
-               << best[yAxis] << ")" << marker;
+               << " using 1:2:3 with image notitle, \\\n  "
+               << GnuplotQuoted(work + "/sweep_slice.dat")
+               << " using ($3 > 0 ? 1/0 : $1):2:(0.5):(0.5) with boxxyerror fs solid 1.0 "
+                  "noborder lc rgb '#9a9a9a' title 'closed at this BER', \\\n  '+' using ("
+               << best[xAxis] << "):(" << best[yAxis] << ")" << marker;
     }
     WriteTextFile(work + "/sweep.gp", script.str());
     RunGnuplot(work + "/sweep.gp");

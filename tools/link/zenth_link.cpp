@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "Commands.h"
+#include "EyeOptions.h"
 #include "InputError.h"
 #include "Interrupts.h"
 #include "OptionLimits.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     AddChannel(*link, options);
     AddWaveform(*link, options.link);
     AddBer(*link, options.link);
+    AddEyeOptions(*link, options.link);
     link->add_option("--out", options.out, "output folder")->required();
 
     CLI::App* sweep = app.add_subcommand(
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
     AddModel(*sweep, options.receiver, "rx", "receiver");
     AddChannel(*sweep, options);
     AddBer(*sweep, options.link);
+    AddEyeOptions(*sweep, options.link);
     Repeatable(sweep->add_option("--grid", options.grid,
                                  "[tx.|rx.]NAME=VALUES, VALUES a list of values and "
                                  "FIRST:LAST[:STEP] ranges, e.g. EQ_Level=0:15 (repeatable)"))
