@@ -83,7 +83,8 @@ void AddChannel(CLI::App& command, CommandOptions& options) {
     ChannelOptions& channel = options.channel;
     command.add_option("--channel", channel.file,
                        "impulse text file (one row per line, sampled at the sample interval) or "
-                       "Touchstone 1.0 file (.s2p, .s4p); default: the built-in example");
+                       "Touchstone file (.s2p, .s4p; version 1.0 or 2.0); default: the built-in "
+                       "example");
     command
         .add_option("--s4p-lines", channel.s4pLines,
                     "the lines of a .s4p's differential pair as NEAR-FAR,NEAR-FAR")
