@@ -31,7 +31,8 @@ Spectrum DirectForward(const std::vector<double>& samples) {
         std::complex<long double> sum = 0;
         for (std::size_t j = 0; j < n; ++j) {
             const long double angle = -2 * pi * static_cast<long double>((j * k) % n) / n;
-            sum += samples[j] * std::complex<long double>(std::cos(angle), std::sin(angle));
+            sum += static_cast<long double>(samples[j]) *
+                   std::complex<long double>(std::cos(angle), std::sin(angle));
         }
         spectrum[k] = {static_cast<double>(sum.real()), static_cast<double>(sum.imag())};
     }
