@@ -16,6 +16,8 @@
 # system DLLs and exports what the sources mark for export.
 # LINK names every object library whose code goes in: objects of an object
 # library reach only the targets that link it directly.
+# The library ships in its release form (cmake/Release.cmake): stripped, its
+# debug information in a file beside dist/, a version resource on Windows.
 
 # Only the test builds of the four targets fill dist/; the sanitizer,
 # benchmark and fuzz builds keep their libraries to themselves.
