@@ -1,13 +1,13 @@
 // The real FFT against a direct discrete Fourier transform summed in long
 // double, for even and odd sizes of every factor the transform splits into.
-#include "RealFft.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <random>
 #include <vector>
+
+#include "RealFft.h"
 
 namespace QuorvelZenthLink {
 namespace {
@@ -52,7 +52,8 @@ std::vector<double> DirectInverse(const Spectrum& half, std::size_t n) {
             if (k < half.size()) {
                 value = {half[k].real(), half[k].imag()};
             } else {
-                value = std::conj(std::complex<long double>(half[n - k].real(), half[n - k].imag()));
+                value =
+                    std::conj(std::complex<long double>(half[n - k].real(), half[n - k].imag()));
             }
             if (k == 0 || 2 * k == n) value = {value.real(), 0};
             const long double angle = 2 * pi * static_cast<long double>((j * k) % n) / n;
@@ -84,7 +85,8 @@ TEST_P(RealFftTest, MatchesTheDirectTransformBothWays) {
     // An arbitrary half spectrum, imaginary parts at DC and Nyquist included.
     const std::vector<double> parts = RandomSamples(2 * fft.bins(), static_cast<unsigned>(n + 1));
     Spectrum arbitrary(fft.bins());
-    for (std::size_t k = 0; k < arbitrary.size(); ++k) arbitrary[k] = {parts[2 * k], parts[2 * k + 1]};
+    for (std::size_t k = 0; k < arbitrary.size(); ++k)
+        arbitrary[k] = {parts[2 * k], parts[2 * k + 1]};
     std::vector<double> time(n);
     fft.Inverse(arbitrary.data(), time.data());
     const std::vector<double> direct = DirectInverse(arbitrary, n);
@@ -97,8 +99,8 @@ TEST_P(RealFftTest, MatchesTheDirectTransformBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RealFftTest,
-                         ::testing::Values(1, 2, 3, 4, 5, 7, 8, 12, 15, 30, 64, 90, 243, 250,
-                                           1000, 1350, 2048));
+                         ::testing::Values(1, 2, 3, 4, 5, 7, 8, 12, 15, 30, 64, 90, 243, 250, 1000,
+                                           1350, 2048));
 
 TEST(RealFftFastSize, IsTheNextSizeOfFactorsTwoThreeAndFive) {
     EXPECT_EQ(RealFft::FastSize(0), 2u);

@@ -44,11 +44,20 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -117,11 +126,11 @@ std::string SvgChart::Svg() const {
         return top + (yMax - clamped) / (yMax - yMin) * plotHeight;
     };
 
-    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " +
-                      Number(width) + " " + Number(height) + "\" role=\"img\" aria-label=\"" +
-                      Escaped(chartTitle) + "\">\n";
-    svg += "<text x=\"" + Number(width / 2) + "\" y=\"18\" text-anchor=\"middle\" class=\"title\">" +
-           Escaped(chartTitle) + "</text>\n";
+    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
+                      "\" role=\"img\" aria-label=\"" + Escaped(chartTitle) + "\">\n";
+    svg += "<text x=\"" + Number(width / 2) +
+           "\" y=\"18\" text-anchor=\"middle\" class=\"title\">" + Escaped(chartTitle) +
+           "</text>\n";
     svg += "<rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" +
            Number(plotWidth) + "\" height=\"" + Number(plotHeight) + "\" class=\"frame\"/>\n";
     for (double x = std::ceil(xMin / xStep) * xStep; x <= xMax + 1e-9 * xStep; x += xStep) {
@@ -153,9 +162,9 @@ std::string SvgChart::Svg() const {
             for (const auto& [x, y] : line) {
                 points += Number(px(x), 5) + "," + Number(py(y), 5) + " ";
             }
-            svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"" +
-                   (traces ? "0.5\" stroke-opacity=\"0.35" : "1.2") + "\" points=\"" + points +
-                   "\"/>\n";
+            svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
+                   "\" stroke-width=\"" + (traces ? "0.5\" stroke-opacity=\"0.35" : "1.2") +
+                   "\" points=\"" + points + "\"/>\n";
         }
         const double legendY = top + 6 + 14 * static_cast<double>(i);
         svg += "<line x1=\"" + Number(width - right + 10) + "\" y1=\"" + Number(legendY) +

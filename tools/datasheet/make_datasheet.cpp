@@ -11,7 +11,6 @@
 // identity. The page is written beside OUTPUT and renamed over it whole.
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +22,7 @@
 #include "AmiFile.h"
 #include "ExampleSignals.h"
 #include "ModelProbe.h"
+#include "ResponseMeasures.h"
 #include "SvgChart.h"
 
 namespace QuorvelZenthDatasheet {
@@ -34,7 +34,6 @@ using QuorvelZenthHost::AmiFile;
 constexpr double sampleInterval = 1.953125e-12;
 constexpr double bitTime = 1.25e-10;
 constexpr std::size_t impulseRows = 1024;
-constexpr double pi = 3.14159265358979323846;
 
 // `value` with `digits` significant digits.
 std::string Significant(double value, int digits) {
@@ -49,34 +48,6 @@ std::vector<double> UnitImpulse() {
     std::vector<double> impulse(impulseRows, 0.0);
     impulse[0] = 1.0 / sampleInterval;
     return impulse;
-}
-
-// |H(f)| in dB of an impulse response at frequencies up to `topGHz`, summed
-// directly at each frequency.
-Line MagnitudeDb(const std::vector<double>& impulse, double topGHz) {
-    Line points;
-    for (int step = 0; step <= 150; ++step) {
-        const double f = topGHz * 1e9 * step / 150;
-        std::complex<double> sum = 0;
-        for (std::size_t n = 0; n < impulse.size(); ++n) {
-            const double angle = -2 * pi * f * sampleInterval * static_cast<double>(n);
-            sum += impulse[n] * std::complex<double>(std::cos(angle), std::sin(angle));
-        }
-        const double magnitude = std::abs(sum) * sampleInterval;
-        points.emplace_back(f / 1e9, 20 * std::log10(std::max(magnitude, 1e-12)));
-    }
-    return points;
-}
-
-// The response to a unit step, for the first `samples` samples, in ps.
-Line StepResponse(const std::vector<double>& impulse, std::size_t samples) {
-    Line points;
-    double sum = 0;
-    for (std::size_t n = 0; n < std::min(samples, impulse.size()); ++n) {
-        sum += impulse[n] * sampleInterval;
-        points.emplace_back(static_cast<double>(n) * sampleInterval * 1e12, sum);
-    }
-    return points;
 }
 
 // A lossier line than the example channel: the same shape, (t / tau^2)
@@ -95,15 +66,18 @@ std::vector<double> ExampleChannel() {
     return QuorvelZenthHost::ExampleChannel(sampleInterval, impulseRows, 0).values;
 }
 
-std::string Parameters(const std::string& root, const std::vector<std::pair<std::string, int>>& values) {
+std::string Parameters(const std::string& root,
+                       const std::vector<std::pair<std::string, int>>& values) {
     std::string text = "(" + root;
-    for (const auto& [name, value] : values) text += " (" + name + " " + std::to_string(value) + ")";
+    for (const auto& [name, value] : values)
+        text += " (" + name + " " + std::to_string(value) + ")";
     return text + ")";
 }
 
 std::string ParameterTable(const AmiFile& file) {
-    std::string html = "<table><tr><th>parameter</th><th>usage</th><th>type</th><th>values</th>"
-                       "<th>default</th><th>meaning</th></tr>\n";
+    std::string html =
+        "<table><tr><th>parameter</th><th>usage</th><th>type</th><th>values</th>"
+        "<th>default</th><th>meaning</th></tr>\n";
     for (const auto& declaration : file.parameters()) {
         std::string values = declaration.format;
         for (const auto& value : declaration.values) values += " " + value;
@@ -116,7 +90,8 @@ std::string ParameterTable(const AmiFile& file) {
 }
 
 std::string Figure(const SvgChart& chart, const std::string& caption) {
-    return "<figure>" + chart.Svg() + "<figcaption>" + Escaped(caption) + "</figcaption></figure>\n";
+    return "<figure>" + chart.Svg() + "<figcaption>" + Escaped(caption) +
+           "</figcaption></figure>\n";
 }
 
 // A slow ramp from -1 V to 1 V after a settling hold, through AMI_GetWave:
@@ -170,7 +145,9 @@ public:
     void Paragraph(const std::string& text) { body += "<p>" + Escaped(text) + "</p>\n"; }
     std::string Html(const std::string& version) const {
         return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-               "<title>Quorvel Zenth IBIS-AMI models " + Escaped(version) + ": datasheet</title>\n"
+               "<title>Quorvel Zenth IBIS-AMI models " +
+               Escaped(version) +
+               ": datasheet</title>\n"
                "<style>\n"
                "body{font-family:'DejaVu Sans',sans-serif;max-width:1400px;margin:1em auto;"
                "padding:0 1em;color:#222}\n"
@@ -197,8 +174,9 @@ void ReceiverSection(Page& page, ModelProbe& rx, const AmiFile& ami) {
     page.Heading("Parameters", 3);
     page.Add(ParameterTable(ami));
     page.Heading("Equaliser responses", 3);
-    page.Paragraph("AMI_Init (LTI_mode 1) on a unit impulse, for every EQ_Level of each Limit "
-                   "setting: the linear model the simulator's statistical analysis uses.");
+    page.Paragraph(
+        "AMI_Init (LTI_mode 1) on a unit impulse, for every EQ_Level of each Limit "
+        "setting: the linear model the simulator's statistical analysis uses.");
     for (int limit = 0; limit <= 1; ++limit) {
         SvgChart frequency("Larkspur frequency response, Limit " + std::to_string(limit),
                            "frequency (GHz)", "magnitude (dB)");
@@ -206,10 +184,11 @@ void ReceiverSection(Page& page, ModelProbe& rx, const AmiFile& ami) {
                       "step response (V/V)");
         for (int level = 0; level <= 15; ++level) {
             const auto impulse = rx.Impulse(
-                UnitImpulse(), Parameters("Larkspur", {{"EQ_Level", level}, {"Limit", limit},
-                                                       {"LTI_mode", 1}}));
-            frequency.AddSeries("EQ_Level " + std::to_string(level), MagnitudeDb(impulse, 30));
-            step.AddSeries("EQ_Level " + std::to_string(level), StepResponse(impulse, 256));
+                UnitImpulse(),
+                Parameters("Larkspur", {{"EQ_Level", level}, {"Limit", limit}, {"LTI_mode", 1}}));
+            const std::string name = "EQ_Level " + std::to_string(level);
+            frequency.AddSeries(name, MagnitudeDb(impulse, sampleInterval, 30e9, 150));
+            step.AddSeries(name, StepResponse(impulse, sampleInterval, 256));
         }
         page.Add(Figure(frequency, "Magnitude of the response from 0 to 30 GHz."));
         page.Add(Figure(step, "Response to a unit step over the first 500 ps."));
@@ -217,12 +196,14 @@ void ReceiverSection(Page& page, ModelProbe& rx, const AmiFile& ami) {
     page.Heading("Output stage", 3);
     SvgChart curve("Larkspur DC transfer curve (EQ_Level 8)", "input (V)", "output (V)");
     for (int limit = 0; limit <= 1; ++limit) {
-        curve.AddSeries("Limit " + std::to_string(limit),
-                        TransferCurve(rx, Parameters("Larkspur", {{"EQ_Level", 8}, {"Limit", limit},
-                                                                  {"LTI_mode", 1}})));
+        curve.AddSeries(
+            "Limit " + std::to_string(limit),
+            TransferCurve(
+                rx, Parameters("Larkspur", {{"EQ_Level", 8}, {"Limit", limit}, {"LTI_mode", 1}})));
     }
-    page.Add(Figure(curve, "A slow ramp through AMI_GetWave: the equaliser's DC gain and the "
-                           "output stage's tanh."));
+    page.Add(Figure(curve,
+                    "A slow ramp through AMI_GetWave: the equaliser's DC gain and the "
+                    "output stage's tanh."));
 }
 
 void TransmitterSection(Page& page, ModelProbe& tx, const AmiFile& ami) {
@@ -236,10 +217,13 @@ void TransmitterSection(Page& page, ModelProbe& tx, const AmiFile& ami) {
     SvgChart step("Foxglove step response, VOD_Level 7", "time (ps)", "step response (V/V)");
     for (int level = 0; level <= 7; ++level) {
         const auto impulse = tx.Impulse(
-            UnitImpulse(), Parameters("Foxglove", {{"VOD_Level", 7}, {"DE_Level", level},
-                                                   {"gain_debugonly", 1}, {"LTI_mode", 1}}));
-        frequency.AddSeries("DE_Level " + std::to_string(level), MagnitudeDb(impulse, 30));
-        step.AddSeries("DE_Level " + std::to_string(level), StepResponse(impulse, 256));
+            UnitImpulse(),
+            Parameters(
+                "Foxglove",
+                {{"VOD_Level", 7}, {"DE_Level", level}, {"gain_debugonly", 1}, {"LTI_mode", 1}}));
+        const std::string name = "DE_Level " + std::to_string(level);
+        frequency.AddSeries(name, MagnitudeDb(impulse, sampleInterval, 30e9, 150));
+        step.AddSeries(name, StepResponse(impulse, sampleInterval, 256));
     }
     page.Add(Figure(frequency, "Magnitude of the response from 0 to 30 GHz."));
     page.Add(Figure(step, "Response to a unit step over the first 500 ps."));
@@ -264,10 +248,10 @@ void ConsistencyFigure(Page& page, ModelProbe& model, const std::string& name,
     const auto channel = ExampleChannel();
     const auto shaped = model.Impulse(channel, parameters);
     const auto prbs = QuorvelZenthHost::PrbsWave(spb, bits);
-    const auto statistical = QuorvelZenthHost::Convolve(prbs, shaped.data(), shaped.size(),
-                                                        sampleInterval);
-    const auto received = QuorvelZenthHost::Convolve(prbs, channel.data(), channel.size(),
-                                                     sampleInterval);
+    const auto statistical =
+        QuorvelZenthHost::Convolve(prbs, shaped.data(), shaped.size(), sampleInterval);
+    const auto received =
+        QuorvelZenthHost::Convolve(prbs, channel.data(), channel.size(), sampleInterval);
     const auto waveform = model.Wave(channel, received, parameters);
     double largest = 0, worst = 0;
     for (std::size_t n = 40 * spb; n < prbs.size(); ++n) {
@@ -290,17 +274,19 @@ void ConsistencyFigure(Page& page, ModelProbe& model, const std::string& name,
 
 void LinkSection(Page& page, ModelProbe& tx, ModelProbe& rx) {
     page.Heading("AMI_Init against AMI_GetWave", 2);
-    page.Paragraph("In linear mode AMI_Init runs the impulse response through the model's linear "
-                   "sub-model and scales it by the compression the output stage shows at the peak "
-                   "of a one-bit pulse; AMI_GetWave applies the output stage to every sample. The "
-                   "two flows agree at that peak and part where the stage compresses other levels "
-                   "more or less.");
+    page.Paragraph(
+        "In linear mode AMI_Init runs the impulse response through the model's linear "
+        "sub-model and scales it by the compression the output stage shows at the peak "
+        "of a one-bit pulse; AMI_GetWave applies the output stage to every sample. The "
+        "two flows agree at that peak and part where the stage compresses other levels "
+        "more or less.");
     ConsistencyFigure(page, rx, "Larkspur", "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))");
     ConsistencyFigure(page, tx, "Foxglove",
                       "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))");
     page.Heading("Eyes", 2);
-    page.Paragraph("Foxglove (defaults) and Larkspur (defaults) through AMI_GetWave with a "
-                   "PRBS-7 at 8 GT/s; the eye height is the opening at the best sampling phase.");
+    page.Paragraph(
+        "Foxglove (defaults) and Larkspur (defaults) through AMI_GetWave with a "
+        "PRBS-7 at 8 GT/s; the eye height is the opening at the best sampling phase.");
     const std::size_t bits = 600, spb = tx.samplesPerBit();
     const std::string txParameters =
         "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))";
@@ -311,15 +297,16 @@ void LinkSection(Page& page, ModelProbe& tx, ModelProbe& rx) {
     } channels[] = {{"example channel", ExampleChannel()},
                     {"lossy line (tau 60 ps, DC gain 0.5)", LossyLine()}};
     for (const auto& channel : channels) {
-        const auto sent = tx.Wave(UnitImpulse(), QuorvelZenthHost::PrbsWave(spb, bits), txParameters);
+        const auto sent =
+            tx.Wave(UnitImpulse(), QuorvelZenthHost::PrbsWave(spb, bits), txParameters);
         const auto arriving = QuorvelZenthHost::Convolve(sent, channel.impulse.data(),
                                                          channel.impulse.size(), sampleInterval);
         const auto received = rx.Wave(channel.impulse, arriving, rxParameters);
         Eye eye = EyeOf(received, bits, spb);
         SvgChart chart(std::string("Eye over the ") + channel.name, "time (UI)", "output (V)");
         chart.AddTraces("traces", std::move(eye.traces));
-        page.Add(Figure(chart, std::string("Eye height ") + Significant(eye.height, 4) + " V over " +
-                                   channel.name + "."));
+        page.Add(Figure(chart, std::string("Eye height ") + Significant(eye.height, 4) +
+                                   " V over " + channel.name + "."));
     }
 }
 
@@ -330,13 +317,14 @@ void PassThroughSection(Page& page, const std::string& library) {
     const auto returned = model.Impulse(channel, "(Zenth_Rx_Pass_Through)");
     std::size_t differing = 0;
     for (std::size_t n = 0; n < channel.size(); ++n) differing += returned[n] != channel[n];
-    page.Add("<table><tr><th>model</th><th>identity check</th></tr>\n<tr><td>"
-             "Zenth_Rx_Pass_Through (64-bit)</td><td>AMI_Init returns the example channel's " +
-             std::to_string(channel.size()) + " samples " +
-             (differing == 0 ? std::string("unchanged, bit for bit")
-                             : std::to_string(differing) + " of them changed") +
-             "</td></tr>\n<tr><td>Zenth_Tx_Pass_Through (32-bit)</td><td>a 32-bit library; the "
-             "32-bit tests check it the same way</td></tr>\n</table>\n");
+    page.Add(
+        "<table><tr><th>model</th><th>identity check</th></tr>\n<tr><td>"
+        "Zenth_Rx_Pass_Through (64-bit)</td><td>AMI_Init returns the example channel's " +
+        std::to_string(channel.size()) + " samples " +
+        (differing == 0 ? std::string("unchanged, bit for bit")
+                        : std::to_string(differing) + " of them changed") +
+        "</td></tr>\n<tr><td>Zenth_Tx_Pass_Through (32-bit)</td><td>a 32-bit library; the "
+        "32-bit tests check it the same way</td></tr>\n</table>\n");
     if (differing != 0) throw std::runtime_error(library + " changed the impulse response");
 }
 
@@ -351,9 +339,10 @@ int Run(int argc, char** argv) {
     ModelProbe tx(argv[5], sampleInterval, bitTime);
     Page page;
     page.Heading("Quorvel Zenth IBIS-AMI models " + version + ": datasheet", 1);
-    page.Paragraph("Every picture on this page was measured on the 64-bit Linux libraries of "
-                   "this kit through their AMI entry points, at a sample interval of 1.953125 ps "
-                   "and a bit time of 125 ps (8 GT/s).");
+    page.Paragraph(
+        "Every picture on this page was measured on the 64-bit Linux libraries of "
+        "this kit through their AMI entry points, at a sample interval of 1.953125 ps "
+        "and a bit time of 125 ps (8 GT/s).");
     ReceiverSection(page, rx, AmiFile::Read(argv[4]));
     TransmitterSection(page, tx, AmiFile::Read(argv[6]));
     LinkSection(page, tx, rx);

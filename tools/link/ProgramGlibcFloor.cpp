@@ -27,9 +27,9 @@
 #define QZ_OLD_VERSION "GLIBC_2.2.5"
 
 // A hidden `name` that calls `name` at the old version.
-#define QZ_FORWARD(result, name, parameters, arguments)                                  \
-    result QzOld_##name parameters;                                                       \
-    __asm__(".symver QzOld_" #name ", " #name "@" QZ_OLD_VERSION);                        \
+#define QZ_FORWARD(result, name, parameters, arguments)            \
+    result QzOld_##name parameters;                                \
+    __asm__(".symver QzOld_" #name ", " #name "@" QZ_OLD_VERSION); \
     QZ_HIDDEN result name parameters { return QzOld_##name arguments; }
 
 // glibc declares pthread_setspecific as not reading the value it stores; a
@@ -144,8 +144,8 @@ static void QzRunConstructors(int argc, char** argv, char** environment) {
 }
 
 using QzMain = int (*)(int, char**, char**);
-int QzOldLibcStartMain(QzMain, int, char**, void (*)(int, char**, char**), void (*)(),
-                       void (*)(), void*);
+int QzOldLibcStartMain(QzMain, int, char**, void (*)(int, char**, char**), void (*)(), void (*)(),
+                       void*);
 __asm__(".symver QzOldLibcStartMain, __libc_start_main@" QZ_OLD_VERSION);
 QZ_HIDDEN int __libc_start_main(QzMain main, int argc, char** argv, void (*)(int, char**, char**),
                                 void (*)(), void (*loaderFini)(), void* stackEnd) {

@@ -1,9 +1,8 @@
 #include "RealFft.h"
 
-#include <kissfft/kissfft.hh>
-
 #include <algorithm>
 #include <cmath>
+#include <kissfft/kissfft.hh>
 
 namespace QuorvelZenthLink {
 
@@ -17,8 +16,8 @@ struct RealFft::Transforms {
             const double pi = std::acos(-1.0);
             rotation.resize(complexSize);
             for (std::size_t k = 0; k < complexSize; ++k) {
-                rotation[k] = std::polar(1.0, 2.0 * pi * static_cast<double>(k) /
-                                                  static_cast<double>(realSize));
+                rotation[k] = std::polar(
+                    1.0, 2.0 * pi * static_cast<double>(k) / static_cast<double>(realSize));
             }
         }
     }
@@ -73,11 +72,10 @@ void RealFft::Inverse(const std::complex<double>* spectrum, double* time) {
     const std::size_t half = length / 2;
     const std::complex<double> i(0.0, 1.0);
     for (std::size_t k = 0; k < half; ++k) {
-        const std::complex<double> upper = k == 0 ? std::complex<double>(spectrum[0].real(), 0.0)
-                                                  : spectrum[k];
-        const std::complex<double> mirror =
-            std::conj(k == 0 ? std::complex<double>(spectrum[half].real(), 0.0)
-                             : spectrum[half - k]);
+        const std::complex<double> upper =
+            k == 0 ? std::complex<double>(spectrum[0].real(), 0.0) : spectrum[k];
+        const std::complex<double> mirror = std::conj(
+            k == 0 ? std::complex<double>(spectrum[half].real(), 0.0) : spectrum[half - k]);
         packed[k] = (upper + mirror) + i * ((upper - mirror) * transforms->rotation[k]);
     }
     transforms->inverse.transform(packed.data(), unpacked.data());
