@@ -67,10 +67,13 @@ function(qz_release_binary target)
     target_sources(${target} PRIVATE "${rc}")
   endif()
   set(debug_file "${QZ_DEBUG_DIR}/$<TARGET_FILE_NAME:${target}>.debug")
+  # objcopy stamps a PE file it writes with the time, unless
+  # SOURCE_DATE_EPOCH gives one.
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory "${QZ_DEBUG_DIR}"
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug "$<TARGET_FILE:${target}>" "${debug_file}"
-    COMMAND ${CMAKE_OBJCOPY} --strip-all "--add-gnu-debuglink=${debug_file}"
+    COMMAND ${objcopy} --only-keep-debug "$<TARGET_FILE:${target}>" "${debug_file}"
+    COMMAND ${objcopy} --strip-all "--add-gnu-debuglink=${debug_file}"
             "$<TARGET_FILE:${target}>"
     COMMENT "Stripping ${target}; its debug information goes to ${QZ_DEBUG_DIR}"
     VERBATIM)

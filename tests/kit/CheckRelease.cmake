@@ -80,6 +80,18 @@ foreach(folder ${forbidden})
   endif()
 endforeach()
 
+# A PE file's header carries a time stamp, which must be zero: the same
+# sources give the same bytes.
+if(sections MATCHES "file format pei-")
+  file(READ "${BINARY}" pointer OFFSET 60 LIMIT 4 HEX)
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" pointer "${pointer}")
+  math(EXPR stamp_offset "0x${pointer} + 8")
+  file(READ "${BINARY}" stamp OFFSET ${stamp_offset} LIMIT 4 HEX)
+  if(NOT stamp STREQUAL "00000000")
+    message(SEND_ERROR "${name} carries the time stamp 0x${stamp}")
+  endif()
+endif()
+
 if(WINDRES)
   run(resources ${WINDRES} -i "${BINARY}" -O rc)
   string(REPLACE "." ", " numeric "${VERSION}")
