@@ -16,6 +16,8 @@
 # system DLLs and exports what the sources mark for export.
 # LINK names every object library whose code goes in: objects of an object
 # library reach only the targets that link it directly.
+# The library ships in its release form (cmake/Release.cmake): stripped, its
+# debug information in a file beside dist/, a version resource on Windows.
 
 # Only the test builds of the four targets fill dist/; the sanitizer,
 # benchmark and fuzz builds keep their libraries to themselves.
@@ -25,6 +27,8 @@ else()
   set(default_dist "${CMAKE_SOURCE_DIR}/dist/${QZ_PLATFORM}")
 endif()
 set(QZ_DIST_DIR "${default_dist}" CACHE PATH "Where this build writes its deliverables")
+
+include(${CMAKE_CURRENT_LIST_DIR}/Release.cmake)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(QZ_WIDTH 64)
@@ -65,6 +69,7 @@ function(qz_add_model_library name)
     target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
+  qz_release_binary(${target} DESCRIPTION "${name} IBIS-AMI model")
   set_property(TARGET ${target} PROPERTY QZ_EXPORT_MAP ${ARG_EXPORT_MAP})
   set_property(GLOBAL APPEND PROPERTY QZ_DELIVERABLES ${target})
 endfunction()

@@ -1,12 +1,14 @@
 # cmake -DKIT_FILES=<a,b,...> -DDIST_ROOT=<dir> -DREQUIRED=<platform,...>
 #       -DDOCS=<a.md,...> -DVERSION=<x.y.z> -DOUTPUT=<dir> [-DZIP=<file>]
-#       -P assemble_kit.cmake
+#       [-DEXTRA_FILES=<file,...>] -P assemble_kit.cmake
 #
 # Assembles the model kit, flat, in OUTPUT: the .ibs and .ami files
 # (KIT_FILES), every library that exists in DIST_ROOT/<platform>/ for the
-# platforms the .ibs file names, and the guide's chapters (DOCS, with
-# @PROJECT_VERSION@ replaced by VERSION). ZIP packs the kit into a zip file
-# whose one folder is named like the zip file.
+# platforms the .ibs file names, the guide's chapters and notices (DOCS, with
+# @PROJECT_VERSION@ replaced by VERSION), EXTRA_FILES (the tool, the
+# datasheet), which must all exist, and last SHA256SUMS, the checksum of
+# every other file in the form `sha256sum -c` reads. ZIP packs the kit into a
+# zip file whose one folder is named like the zip file.
 #
 # Every Executable line of the .ibs file must name a library of the kit when
 # its platform (the dist/ folder: windows-x64, linux-x86, ...) is one of
@@ -16,6 +18,7 @@ cmake_policy(VERSION 3.25)
 string(REPLACE "," ";" kit_files "${KIT_FILES}")
 string(REPLACE "," ";" required "${REQUIRED}")
 string(REPLACE "," ";" docs "${DOCS}")
+string(REPLACE "," ";" extra_files "${EXTRA_FILES}")
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}")
 file(COPY ${kit_files} DESTINATION "${OUTPUT}")
@@ -78,7 +81,22 @@ if(required_missing)
   list(JOIN required_missing ", " text)
   message(FATAL_ERROR "kit: libraries missing from ${DIST_ROOT}: ${text}")
 endif()
+foreach(file ${extra_files})
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "kit: ${file} is missing")
+  endif()
+  file(COPY "${file}" DESTINATION "${OUTPUT}")
+endforeach()
+
 file(GLOB held RELATIVE "${OUTPUT}" "${OUTPUT}/*")
+list(SORT held)
+set(sums "")
+foreach(name ${held})
+  file(SHA256 "${OUTPUT}/${name}" hash)
+  string(APPEND sums "${hash}  ${name}\n")
+endforeach()
+file(WRITE "${OUTPUT}/SHA256SUMS" "${sums}")
+list(APPEND held SHA256SUMS)
 list(LENGTH held count)
 message("kit: ${count} files in ${OUTPUT}")
 if(missing)

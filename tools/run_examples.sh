@@ -4,9 +4,9 @@
 # 64-bit Windows ones under Wine. (This machine runs no 32-bit Windows
 # programs: dist/windows-x86 is built, not driven.) The pass-through models
 # run on their own; each target's transmitter and receiver run as a link in
-# both flows; then both full models run from the model kit in dist/kit as a
-# simulator finds them there. Last, zenth-link draws the 64-bit link's
-# pictures.
+# both flows; then the kit's files are checked against its SHA256SUMS and
+# both full models run from the model kit in dist/kit as a simulator finds
+# them there. Last, zenth-link draws the 64-bit link's pictures.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -45,6 +45,9 @@ echo "== $(cd "$root/dist/windows-x86" 2>/dev/null && echo *.dll) (windows-x86):
 
 kit="$root/dist/kit/quorvel_zenth.ibs"
 if [ -e "$kit" ]; then
+  echo "== dist/kit: checksums, datasheet"
+  (cd "$root/dist/kit" && sha256sum -c --quiet SHA256SUMS && echo "   every file matches SHA256SUMS")
+  echo "   datasheet: $root/dist/kit/datasheet.html"
   for width in x64 x86 win64; do
     for model in Foxglove Larkspur; do
       echo "== $model from dist/kit/$(basename "$kit") ($width)"

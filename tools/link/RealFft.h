@@ -2,12 +2,15 @@
 
 #include <complex>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace QuorvelZenthLink {
 
-// A real FFT of one size through FFTW, planned once. Both directions are
-// unnormalised: Inverse(Forward(x)) is size() times x. Planning is not
-// thread-safe in FFTW: make these on one thread.
+// A real FFT of one size, planned once. Both directions are unnormalised:
+// Inverse(Forward(x)) is size() times x. An even size runs as a complex
+// transform of half the size; an odd one as a complex transform of the whole.
+// One instance serves one thread at a time.
 class RealFft {
 public:
     explicit RealFft(std::size_t size);
@@ -24,15 +27,17 @@ public:
     void Inverse(const std::complex<double>* spectrum, double* time);
 
     // The smallest size at least `minimum` whose only prime factors are 2, 3
-    // and 5, which FFTW transforms fast.
+    // and 5, which the transform factors into its fast butterflies.
     static std::size_t FastSize(std::size_t minimum);
 
 private:
+    struct Transforms;
+
     std::size_t length;
-    double* samples;
-    std::complex<double>* values;
-    void* forwardPlan;
-    void* inversePlan;
+    std::unique_ptr<Transforms> transforms;
+    // Complex samples in and out of the complex transforms.
+    std::vector<std::complex<double>> packed;
+    std::vector<std::complex<double>> unpacked;
 };
 
 }  // namespace QuorvelZenthLink
