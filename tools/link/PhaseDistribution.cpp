@@ -44,7 +44,7 @@ PhaseDistribution::PhaseDistribution(double main, std::vector<double> others, do
         long x;
         double p;
     };
-    thread_local std::vector<Point> points, next;
+    std::vector<Point> points, next;
     points.assign(1, Point{0, 1.0});
     for (long shift : shifts) {
         next.clear();

@@ -12,6 +12,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -52,17 +53,21 @@ QZ_FORWARD(int, pthread_setspecific, (pthread_key_t key, const void* value), (ke
 QZ_FORWARD(int, pthread_rwlock_rdlock, (pthread_rwlock_t * lock), (lock))
 QZ_FORWARD(int, pthread_rwlock_wrlock, (pthread_rwlock_t * lock), (lock))
 QZ_FORWARD(int, pthread_rwlock_unlock, (pthread_rwlock_t * lock), (lock))
+QZ_FORWARD(int, pthread_sigmask, (int how, const sigset_t* set, sigset_t* old), (how, set, old))
 QZ_FORWARD(void*, dlopen, (const char* file, int mode), (file, mode))
 QZ_FORWARD(void*, dlsym, (void* handle, const char* name), (handle, name))
 QZ_FORWARD(int, dlclose, (void* handle), (handle))
 QZ_FORWARD(char*, dlerror, (), ())
 
-// stat and lstat became exported functions in 2.33; before, they were
-// inline calls of __xstat and __lxstat with the layout version of struct stat.
+// stat, lstat and fstat became exported functions in 2.33; before, they were
+// inline calls of __xstat, __lxstat and __fxstat with the layout version of
+// struct stat.
 int QzOldXstat(int, const char*, struct stat*);
 int QzOldLxstat(int, const char*, struct stat*);
+int QzOldFxstat(int, int, struct stat*);
 __asm__(".symver QzOldXstat, __xstat@" QZ_OLD_VERSION);
 __asm__(".symver QzOldLxstat, __lxstat@" QZ_OLD_VERSION);
+__asm__(".symver QzOldFxstat, __fxstat@" QZ_OLD_VERSION);
 constexpr int statLayoutVersion = 1;
 QZ_HIDDEN int stat(const char* path, struct stat* status) {
     return QzOldXstat(statLayoutVersion, path, status);
@@ -70,12 +75,20 @@ QZ_HIDDEN int stat(const char* path, struct stat* status) {
 QZ_HIDDEN int lstat(const char* path, struct stat* status) {
     return QzOldLxstat(statLayoutVersion, path, status);
 }
+QZ_HIDDEN int fstat(int descriptor, struct stat* status) {
+    return QzOldFxstat(statLayoutVersion, descriptor, status);
+}
 
 // 2.29 exported a new version of pow; the old one only adds errno handling.
 double QzOldPow(double, double);
 __asm__(".symver QzOldPow, pow@" QZ_OLD_VERSION);
 QZ_HIDDEN double QzPow(double x, double y) __asm__("pow");
 double QzPow(double x, double y) { return QzOldPow(x, y); }
+// 2.35 did the same for hypot.
+double QzOldHypot(double, double);
+__asm__(".symver QzOldHypot, hypot@" QZ_OLD_VERSION);
+QZ_HIDDEN double QzHypot(double x, double y) __asm__("hypot");
+double QzHypot(double x, double y) { return QzOldHypot(x, y); }
 
 // std::random_device asks for getentropy (2.25) or arc4random (2.36); the
 // getrandom system call (Linux 3.17) gives the same bytes, and /dev/urandom
