@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "LinkTestSupport.h"
 
@@ -105,6 +107,50 @@ TEST(EyeOutputs, PulseAndBathtubDataBesideThePictures) {
     const nlohmann::json summary = Summary(folder, "out");
     EXPECT_EQ(summary["pictures"]["pulse_data"], "pulse.csv");
     EXPECT_EQ(summary["pictures"]["bathtub_data"], "bathtub.csv");
+}
+
+// Without gnuplot on the PATH both commands still write their data, the
+// gnuplot scripts and summary.json, list no picture, and say so.
+TEST(EyeOutputs, WithoutGnuplotTheDataStayAndTheToolSaysSo) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.File("empty-path"));
+    const std::string noGnuplot = "PATH='" + folder.File("empty-path") + "' ";
+    const struct {
+        std::string name, options, out;
+        std::vector<std::string> data, pictures;
+    } commands[] = {
+        {"link", " --bits 200", "linked", {"pulse.csv", "bathtub.csv", "plots/pulse.gp"},
+         {"pulse.png", "bathtub.png", "eye.png"}},
+        {"sweep", " --grid EQ_Level=0:1 --jobs 1", "swept", {"sweep.csv", "plots/sweep.gp"},
+         {"sweep.png"}},
+    };
+    for (const auto& command : commands) {
+        const std::string& out = command.out;
+        const std::string said = folder.File(out + ".said");
+        const std::string shell = "cd '" + folder.path() + "' && " + noGnuplot + "'" +
+                                  QZ_ZENTH_LINK + "' " + command.name + models + command.options +
+                                  " --out " + out + " >'" + said + "' 2>&1 </dev/null";
+        ASSERT_EQ(std::system(shell.c_str()), 0) << shell;
+        std::ifstream in(said);
+        std::stringstream content;
+        content << in.rdbuf();
+        const std::string text = content.str();
+        EXPECT_NE(text.find("gnuplot is not installed (Debian package gnuplot-nox): no pictures "
+                            "were drawn"),
+                  std::string::npos)
+            << text;
+        for (const std::string& file : command.data) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder.File(out + "/" + file))) << file;
+        }
+        for (const std::string& file : command.pictures) {
+            EXPECT_FALSE(std::filesystem::exists(folder.File(out + "/" + file))) << file;
+        }
+        const nlohmann::json summary = Summary(folder, out);
+        EXPECT_TRUE(summary["pictures"].contains("not_drawn"));
+        for (const auto& [key, value] : summary["pictures"].items()) {
+            EXPECT_EQ(value.get<std::string>().find(".png"), std::string::npos) << key;
+        }
+    }
 }
 
 // A copy of the kit whose .ami files declare jitter and noise: Tx_Rj in

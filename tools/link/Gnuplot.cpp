@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -19,7 +20,34 @@ extern char** environ;
 
 namespace QuorvelZenthLink {
 
+const char* const kNoGnuplot =
+    "gnuplot is not installed (Debian package gnuplot-nox): no pictures were drawn; plots/ "
+    "holds their data and gnuplot scripts";
+
+bool GnuplotInstalled() {
+    static const bool installed = [] {
+        const char* path = std::getenv("PATH");
+        std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+        std::size_t start = 0;
+        while (start <= folders.size()) {
+            std::size_t end = folders.find(':', start);
+            if (end == std::string::npos) end = folders.size();
+            const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+            const std::string program = folder + "/gnuplot";
+            struct stat status {};
+            if (stat(program.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                access(program.c_str(), X_OK) == 0) {
+                return true;
+            }
+            start = end + 1;
+        }
+        return false;
+    }();
+    return installed;
+}
+
 void RunGnuplot(const std::string& script) {
+    if (!GnuplotInstalled()) return;
     const std::string log = script + ".log";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

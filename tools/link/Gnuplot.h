@@ -4,9 +4,17 @@
 
 namespace QuorvelZenthLink {
 
-// Runs gnuplot on a script file. Throws std::runtime_error when gnuplot
-// cannot be started or fails, quoting the first line of its complaint.
+// Whether a gnuplot program is on the PATH; looked up once.
+bool GnuplotInstalled();
+
+// Runs gnuplot on a script file; without gnuplot it does nothing, so the
+// script and its data stay for a machine that has it. Throws
+// std::runtime_error when gnuplot cannot be started or fails, quoting the
+// first line of its complaint.
 void RunGnuplot(const std::string& script);
+
+// What the results of a run say where no picture could be drawn.
+extern const char* const kNoGnuplot;
 
 // Writes a file whole: into a private file beside `path`, renamed over it,
 // so that a link or FIFO there is replaced, never written through. Throws

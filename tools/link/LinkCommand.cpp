@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "Bathtub.h"
 #include "FlowConsistency.h"
+#include "Gnuplot.h"
 #include "InputError.h"
 #include "KitJitter.h"
 #include "LinkPlots.h"
@@ -168,6 +169,12 @@ int LinkCommand(const CommandOptions& options) {
         summary["flow_consistency"] = ConsistencyJson(link);
         summary["time_domain"] = timeDomain;
     }
+    if (!GnuplotInstalled()) {
+        for (const char* key : {"pulse", "statistical_eye_and_bathtub", "time_domain_eye"}) {
+            pictures.erase(key);
+        }
+        pictures["not_drawn"] = kNoGnuplot;
+    }
     summary["pictures"] = pictures;
     summary["definitions"] = Definitions();
     out.WriteSummary(summary);
@@ -178,9 +185,14 @@ int LinkCommand(const CommandOptions& options) {
         "sampling phase (statistical), the lowest 1 minus the highest 0 (time domain); "
         "width: open sampling phases times the sample interval; summary.json defines "
         "them in full\n");
-    std::printf("results in %s: pulse.png, pulse.csv, %sbathtub.png, bathtub.csv, summary.json\n",
-                out.target().c_str(),
-                waveform != nullptr ? "eye.png, " : "");
+    if (GnuplotInstalled()) {
+        std::printf(
+            "results in %s: pulse.png, pulse.csv, %sbathtub.png, bathtub.csv, summary.json\n",
+            out.target().c_str(), waveform != nullptr ? "eye.png, " : "");
+    } else {
+        std::printf("%s\nresults in %s: pulse.csv, bathtub.csv, plots/, summary.json\n",
+                    kNoGnuplot, out.target().c_str());
+    }
     return 0;
 }
 

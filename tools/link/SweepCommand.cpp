@@ -9,10 +9,11 @@
 #include <thread>
 
 #include "Commands.h"
+#include "Gnuplot.h"
+#include "KitJitter.h"
 #include "ModelStderr.h"
 #include "OptionLimits.h"
 #include "OutputFolder.h"
-#include "KitJitter.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
 #include "SweepReport.h"
@@ -120,6 +121,10 @@ int SweepCommand(const CommandOptions& options) {
                       {"receiver_ami_init_calls", outcome.receiverInits},
                       {"points_with_notices", noticed}};
     summary["pictures"] = {{"heat_map", "sweep.png"}, {"table", "sweep.csv"}};
+    if (!GnuplotInstalled()) {
+        summary["pictures"].erase("heat_map");
+        summary["pictures"]["not_drawn"] = kNoGnuplot;
+    }
     summary["definitions"] = Definitions();
     out.WriteSummary(summary);
 
@@ -131,7 +136,12 @@ int SweepCommand(const CommandOptions& options) {
                                  removed.message());
     }
     out.Commit();
-    std::printf("results in %s: sweep.csv, sweep.png, summary.json\n", out.target().c_str());
+    if (GnuplotInstalled()) {
+        std::printf("results in %s: sweep.csv, sweep.png, summary.json\n", out.target().c_str());
+    } else {
+        std::printf("%s\nresults in %s: sweep.csv, plots/, summary.json\n", kNoGnuplot,
+                    out.target().c_str());
+    }
     return 0;
 }
 
