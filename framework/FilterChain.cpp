@@ -103,6 +103,14 @@ bool FilterChain::Runnable() const {
     return true;
 }
 
+std::size_t FilterChain::MultiplyAddsPerSample() const {
+    std::size_t taps = 0;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        taps += static_cast<std::size_t>(filters[i]->TapCount);
+    }
+    return taps;
+}
+
 bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& kernels) {
     if (!Runnable()) return false;
     if (count == 0) return true;

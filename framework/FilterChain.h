@@ -36,6 +36,11 @@ public:
     // single-rate with its taps and an initialised history ring.
     bool Runnable() const;
 
+    // Filters in the chain, and their taps summed: the multiply-adds a
+    // sample takes through them.
+    std::size_t FilterCount() const { return filterCount; }
+    std::size_t MultiplyAddsPerSample() const;
+
     // Filters `count` samples in place. False when the chain is not
     // runnable or no work buffer could be had; nothing is changed then.
     bool Run(double* samples, std::size_t count, const BlockKernels& kernels);
