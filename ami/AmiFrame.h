@@ -78,8 +78,7 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
         if (model.LTI_mode == 1.0) {
             Description::HandOver(model, instance.samplesPerBit, instance.lti);
             if (!Description::SubModelCanRun(instance.lti)) {
-                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log,
-                                   engine);
+                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, engine);
             }
         }
         return 0;

@@ -21,8 +21,7 @@ namespace QuorvelZenth {
 // arithmetic run in blocks.
 template <typename Description>
 void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix, long rows,
-                        long aggressors, double sampleInterval, std::ostream& log,
-                        Engine engine) {
+                        long aggressors, double sampleInterval, std::ostream& log, Engine engine) {
     auto& lti = instance.lti;
     Description::HandOver(instance.model, instance.samplesPerBit, lti);
     log << "Passed parameters to LTI model.\n";

@@ -37,8 +37,7 @@ double PeakOf(const std::vector<double>& values) {
     return peak;
 }
 
-void WriteValues(std::ostream& log, const double* values, std::size_t count,
-                 Engine engine) {
+void WriteValues(std::ostream& log, const double* values, std::size_t count, Engine engine) {
     if (engine.InBlocks()) {
         WriteNumberLines(log, values, count);
         return;
@@ -58,7 +57,8 @@ void ScaleByPulseCompression(std::ostream& log, double* column, std::size_t rows
     std::vector<double> response;
     if (engine.InBlocks()) {
         response.resize(pulse.size() + rows - 1);
-        engine.Kernels().convolvePulse(pulse.data(), pulse.size(), column, rows, dt, response.data());
+        engine.Kernels().convolvePulse(pulse.data(), pulse.size(), column, rows, dt,
+                                       response.data());
     } else {
         response = ConvolvePulse(pulse, column, rows, dt);
     }
@@ -70,7 +70,7 @@ void ScaleByPulseCompression(std::ostream& log, double* column, std::size_t rows
     std::vector<double> limited(response.size());
     if (engine.InBlocks()) {
         engine.Kernels().limiterCurve(response.data(), response.size(), curve.amplitude, curve.gain,
-                              limited.data());
+                                      limited.data());
     } else {
         std::transform(response.begin(), response.end(), limited.begin(), curve);
     }

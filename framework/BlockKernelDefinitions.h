@@ -16,7 +16,7 @@
 // throughout.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define QZ_DEFINE_BLOCK_KERNELS(Accessor, Set, Vector, ShortVector, Target)                                     \
+#define QZ_DEFINE_BLOCK_KERNELS(Accessor, Set, Vector, ShortVector, Target)                        \
     namespace QuorvelZenth {                                                                       \
     namespace {                                                                                    \
     __attribute__((target(Target))) void FilterChainOf##Accessor(const FilterStage* stages,        \
@@ -48,9 +48,12 @@
     }                                                                                              \
     }                                                                                              \
     const BlockKernels& Accessor() {                                                               \
-        static const BlockKernels kernels{Set, BlockKernelDetail::LanesOf<Vector>,                 \
-                                          &FilterChainOf##Accessor, &FilterRowsOf##Accessor,       \
-                                          &ConvolvePulseOf##Accessor, &LimiterCurveOf##Accessor};  \
+        static const BlockKernels kernels{Set,                                                     \
+                                          BlockKernelDetail::LanesOf<Vector>,                      \
+                                          &FilterChainOf##Accessor,                                \
+                                          &FilterRowsOf##Accessor,                                 \
+                                          &ConvolvePulseOf##Accessor,                              \
+                                          &LimiterCurveOf##Accessor};                              \
         return kernels;                                                                            \
     }                                                                                              \
     }

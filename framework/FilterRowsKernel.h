@@ -188,8 +188,8 @@ QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t heig
 
 template <typename V>
 QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stageCount,
-                                     double* samples, std::size_t count, std::size_t rows,
-                                     double* work) {
+                                    double* samples, std::size_t count, std::size_t rows,
+                                    double* work) {
     constexpr std::size_t lanes = LanesOf<V>;
     double* const buffers[2] = {work,
                                 work + FilterRowsBufferRows(stages, stageCount, rows, 0) * lanes};

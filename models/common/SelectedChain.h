@@ -28,7 +28,9 @@ namespace QuorvelZenth {
 
 class PathTracing {
 public:
-    void Fire(ConstUnTimed<double>& source) { levels.push_back({&source.output, LatchedLevel(source)}); }
+    void Fire(ConstUnTimed<double>& source) {
+        levels.push_back({&source.output, LatchedLevel(source)});
+    }
 
     template <typename Block>
     void Fire(Block&) {}

@@ -57,7 +57,8 @@ AmiLibrary& Library() {
     return library;
 }
 
-void* Init(const Contender& engine, std::vector<double>& matrix, long rows, const char* parameters) {
+void* Init(const Contender& engine, std::vector<double>& matrix, long rows,
+           const char* parameters) {
     std::string text(parameters);
     void* memory = nullptr;
     char* message = nullptr;
@@ -179,7 +180,7 @@ std::size_t ChainMultiplyAdds() {
 
 int main(int argc, char** argv) {
     std::vector<Contender> engines = {{"per-sample", false, QuorvelZenth::Engine::PerSample()},
-                                   {"library", true, QuorvelZenth::Engine::Preferred()}};
+                                      {"library", true, QuorvelZenth::Engine::Preferred()}};
     std::vector<InstructionSet> sets;
     for (InstructionSet set : AllInstructionSets) {
         if (!Runs(set)) continue;
@@ -218,11 +219,10 @@ int main(int argc, char** argv) {
         for (std::size_t e = 1; e < engines.size(); ++e) {
             const std::string name = GetWaveName(engines[e], waveBlock);
             if (!has(name)) continue;
-            std::printf("%s GetWave %-8s %10.3f Msample/s  per-sample %10.3f  ratio %7.1f%s\n",
-                        model, engines[e].name.c_str(), rate(name), rate(perSample),
-                        rate(name) / rate(perSample),
-                        engines[e].library ? ("  (shipped library, " + preferred + ")").c_str()
-                                           : "");
+            std::printf(
+                "%s GetWave %-8s %10.3f Msample/s  per-sample %10.3f  ratio %7.1f%s\n", model,
+                engines[e].name.c_str(), rate(name), rate(perSample), rate(name) / rate(perSample),
+                engines[e].library ? ("  (shipped library, " + preferred + ")").c_str() : "");
         }
     }
     // What a call costs: each size beside calls of waveBlock.
@@ -232,10 +232,11 @@ int main(int argc, char** argv) {
         for (long callSize : callSizes) {
             const std::string name = GetWaveName(engines[e], callSize);
             if (callSize == waveBlock || !has(name)) continue;
-            std::printf("%s GetWave %-8s %4ld per call %10.3f Msample/s  %ld per call %10.3f  "
-                        "ratio %5.2f\n",
-                        model, engines[e].name.c_str(), callSize, rate(name), waveBlock,
-                        rate(reference), rate(name) / rate(reference));
+            std::printf(
+                "%s GetWave %-8s %4ld per call %10.3f Msample/s  %ld per call %10.3f  "
+                "ratio %5.2f\n",
+                model, engines[e].name.c_str(), callSize, rate(name), waveBlock, rate(reference),
+                rate(name) / rate(reference));
         }
     }
     // The fraction of the processor's limit, in calls of waveBlock.

@@ -63,7 +63,7 @@ TEST(TransmitterChain, BlocksOf4096AtTheOuterLevels) {
         };
         ExpectChainMatchesFiring<Foxglove>(configure, longWave, LongBlocks());
         ExpectChainMatchesFiring<Foxglove_lin>(configure, WithNonFiniteSamples(longWave),
-                                                      LongBlocks());
+                                               LongBlocks());
     }
 }
 

@@ -26,7 +26,7 @@ namespace QuorvelZenthTest {
 // stopped.
 template <typename Model, typename Configure>
 void ExpectChainMatchesFiring(Configure configure, const std::vector<double>& wave,
-                                     const std::vector<std::size_t>& blocks = MixedBlocks()) {
+                              const std::vector<std::size_t>& blocks = MixedBlocks()) {
     ASSERT_EQ(wave.size(), TotalOf(blocks));
     auto model = std::make_unique<Model>();
     configure(*model);
@@ -54,8 +54,8 @@ void ExpectChainMatchesFiring(Configure configure, const std::vector<double>& wa
                 for (std::size_t i = start; i < start + blocks[b]; ++i)
                     samples[i] = fire(samples[i]);
             } else {
-                ASSERT_TRUE(chain.Run(samples.data() + start, blocks[b],
-                                      QuorvelZenth::KernelsFor(set)))
+                ASSERT_TRUE(
+                    chain.Run(samples.data() + start, blocks[b], QuorvelZenth::KernelsFor(set)))
                     << QuorvelZenth::NameOf(set);
             }
             start += blocks[b];
