@@ -10,8 +10,8 @@
 #include <string>
 
 #include "AmiModelInstance.h"
-#include "BlockKernels.h"
 #include "DebugLog.h"
+#include "Engine.h"
 #include "EntryFrame.h"
 #include "LtiShaping.h"
 #include "ModelDescription.h"
@@ -46,7 +46,7 @@ bool LevelsRunnable(AmiModelInstance<Description>& instance) {
 template <typename Description>
 long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double* matrix, long rows,
              long aggressors, double sampleInterval, double bitTime, const char* parameterString,
-             const BlockKernels* kernels) {
+             Engine engine) {
     auto& model = instance.model;
     const char* const name = Description::modelName;
     const ParamReader reader(parameterString);
@@ -78,8 +78,7 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
         if (model.LTI_mode == 1.0) {
             Description::HandOver(model, instance.samplesPerBit, instance.lti);
             if (!Description::SubModelCanRun(instance.lti)) {
-                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log,
-                                   kernels);
+                ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, engine);
             }
         }
         return 0;
@@ -89,21 +88,23 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
     instance.output = std::make_unique<PortElement>(model.outputPort);
     const bool started = StartModel(model, name, instance.message);
     instance.ready = started;
+    instance.engine = engine;
+    if (started) instance.chain = BlockChain(model, engine);
     if (model.LTI_mode == 1.0) {
-        ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, kernels);
+        ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, engine);
     }
     return started ? 1 : 0;
 }
 
 }  // namespace AmiFrameDetail
 
-// `kernels` chooses the engine: the block engine with these vector kernels,
-// or with null the blocks firing sample by sample, as the tests and
-// benchmarks compare them. The entry points take the preferred kernels.
+// `engine` runs the instance's samples from AMI_Init to AMI_Close; the
+// entry points take the preferred one, the tests and benchmarks compare
+// them all.
 template <typename Description>
 long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sampleInterval,
              double bitTime, const char* parameterString, void** memoryHandle, char** message,
-             const BlockKernels* kernels = &PreferredKernels()) noexcept {
+             Engine engine = Engine::Preferred()) noexcept {
     using Instance = AmiModelInstance<Description>;
     using Notices = FullModelNotices<Description>;
     return StartInstance<Notices, Instance>(
@@ -113,14 +114,13 @@ long AmiInit(double* impulseMatrix, long rowSize, long aggressors, double sample
             return MakeAndPrepare(instance, Notices::outOfMemory.text, [&](Instance& made) {
                 return AmiFrameDetail::Prepare(made, log.stream(), impulseMatrix, rowSize,
                                                aggressors, sampleInterval, bitTime, parameterString,
-                                               kernels);
+                                               engine);
             });
         });
 }
 
 template <typename Description>
-long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory,
-                const BlockKernels* kernels = &PreferredKernels()) noexcept {
+long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory) noexcept {
     if (memory == nullptr || waveSize < 0 || (wave == nullptr && waveSize > 0)) return 0;
     auto& instance = *static_cast<AmiModelInstance<Description>*>(memory);
     // A model that was refused or failed to set up has nothing to fire; the
@@ -133,7 +133,7 @@ long AmiGetWave(double* wave, long waveSize, double* clockTimes, void* memory,
         instance.clockTimes.resize(static_cast<std::size_t>(waveSize) + 1, 0.0);
         long result = 1;
         if (!RunSamples(instance.model, *instance.input, *instance.output, wave,
-                        static_cast<std::size_t>(waveSize), kernels)) {
+                        static_cast<std::size_t>(waveSize), instance.chain, instance.engine)) {
             AppendOnce(instance.message, FailureNotice(Description::modelName, "Run"));
             result = 0;
         }

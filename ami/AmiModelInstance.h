@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine.h"
+#include "FilterChain.h"
 #include "PortElement.h"
 
 namespace QuorvelZenth {
@@ -27,6 +29,10 @@ struct AmiModelInstance {
     std::string deliveredMessage;
     // Setup and Initialize succeeded: the model may fire.
     bool ready = false;
+    // The engine AMI_Init chose, and the chain it derived once the model
+    // was set up, for every AMI_GetWave.
+    Engine engine = Engine::PerSample();
+    FilterChain chain;
 };
 
 }  // namespace QuorvelZenth

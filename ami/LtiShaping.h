@@ -9,7 +9,7 @@
 #include <string>
 
 #include "AmiModelInstance.h"
-#include "BlockKernels.h"
+#include "Engine.h"
 #include "ModelDescription.h"
 #include "ModelRun.h"
 #include "Notices.h"
@@ -17,12 +17,11 @@
 
 namespace QuorvelZenth {
 
-// With kernels, the sub-model's selected path and the pulse arithmetic run
-// in blocks (see AmiInit).
+// With the block engine, the sub-model's selected path and the pulse
+// arithmetic run in blocks.
 template <typename Description>
 void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix, long rows,
-                        long aggressors, double sampleInterval, std::ostream& log,
-                        const BlockKernels* kernels) {
+                        long aggressors, double sampleInterval, std::ostream& log, Engine engine) {
     auto& lti = instance.lti;
     Description::HandOver(instance.model, instance.samplesPerBit, lti);
     log << "Passed parameters to LTI model.\n";
@@ -43,16 +42,16 @@ void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix,
     bool ok = true;
     for (long c = 0; ok && c <= lastColumn; ++c) {
         double* column = matrix + static_cast<std::size_t>(c) * rowCount;
-        ok = RunColumn(lti, Description::subModelName, column, rowCount, kernels, instance.message,
+        ok = RunColumn(lti, Description::subModelName, column, rowCount, engine, instance.message,
                        [&](bool ran) {
                            log << (ran ? "Basic impulse response computation done.\n"
                                        : "Error while computing basic impulse response. \n")
                                << "printed below modified impulse response.\n";
-                           WriteValues(log, column, rowCount, kernels);
+                           WriteValues(log, column, rowCount, engine);
                            if (ran) {
                                ScaleByPulseCompression(log, column, rowCount,
                                                        instance.samplesPerBit, sampleInterval,
-                                                       Description::ShapingCurve(lti), kernels);
+                                                       Description::ShapingCurve(lti), engine);
                            }
                        });
     }

@@ -26,13 +26,12 @@ bool FireEach(Model& model, PortElement& input, PortElement& output, double* sam
     return true;
 }
 
-// The block engine where it takes the model (see BlockRun.h), sample by
-// sample otherwise. `kernels` is null or nullptr_t for a model without
-// a block engine.
-template <typename Model, typename Kernels>
+// The block engine where it takes the model's chain (see BlockRun.h),
+// sample by sample otherwise.
+template <typename Model>
 bool RunSamples(Model& model, PortElement& input, PortElement& output, double* samples,
-                std::size_t count, Kernels kernels) {
-    return RunInBlocks(model, samples, count, kernels) ||
+                std::size_t count, FilterChain& chain, Engine engine) {
+    return RunInBlocks(chain, engine, samples, count) ||
            FireEach(model, input, output, samples, count);
 }
 
@@ -55,13 +54,15 @@ bool StartModel(Model& model, const char* name, std::string& message) {
 // and ends the run; Finalize is called in any case. `ranThrough(bool ran)`
 // sees the column between the run and Finalize. True when every phase
 // succeeded.
-template <typename Model, typename Kernels, typename RanThrough>
-bool RunColumn(Model& model, const char* name, double* column, std::size_t count, Kernels kernels,
+template <typename Model, typename RanThrough>
+bool RunColumn(Model& model, const char* name, double* column, std::size_t count, Engine engine,
                std::string& message, RanThrough ranThrough) {
     PortElement input(model.inputPort);
     PortElement output(model.outputPort);
     bool ran = StartModel(model, name, message);
-    if (ran && !RunSamples(model, input, output, column, count, kernels)) {
+    FilterChain chain;
+    if (ran) chain = BlockChain(model, engine);
+    if (ran && !RunSamples(model, input, output, column, count, chain, engine)) {
         message += FailureNotice(name, "Run");
         ran = false;
     }

@@ -36,7 +36,7 @@ long Prepare(PassThroughInstance<Model>& instance, double* column, long rowSize)
     }
     const bool ok =
         RunColumn(instance.model, Model::modelName, column, static_cast<std::size_t>(rowSize),
-                  nullptr, instance.message, [](bool) {});
+                  Engine::PerSample(), instance.message, [](bool) {});
     return ok ? 1 : 0;
 }
 

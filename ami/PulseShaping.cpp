@@ -37,9 +37,8 @@ double PeakOf(const std::vector<double>& values) {
     return peak;
 }
 
-void WriteValues(std::ostream& log, const double* values, std::size_t count,
-                 const BlockKernels* kernels) {
-    if (kernels != nullptr) {
+void WriteValues(std::ostream& log, const double* values, std::size_t count, Engine engine) {
+    if (engine.InBlocks()) {
         WriteNumberLines(log, values, count);
         return;
     }
@@ -48,17 +47,18 @@ void WriteValues(std::ostream& log, const double* values, std::size_t count,
 
 void ScaleByPulseCompression(std::ostream& log, double* column, std::size_t rows,
                              std::int32_t samplesPerBit, double dt, const LimiterCurve& curve,
-                             const BlockKernels* kernels) {
-    const auto write = [&log, kernels](const std::vector<double>& values) {
-        WriteValues(log, values.data(), values.size(), kernels);
+                             Engine engine) {
+    const auto write = [&log, engine](const std::vector<double>& values) {
+        WriteValues(log, values.data(), values.size(), engine);
     };
     const std::vector<double> pulse = MakePulse(samplesPerBit);
     log << "pulse array created.\n";
 
     std::vector<double> response;
-    if (kernels != nullptr) {
+    if (engine.InBlocks()) {
         response.resize(pulse.size() + rows - 1);
-        kernels->convolvePulse(pulse.data(), pulse.size(), column, rows, dt, response.data());
+        engine.Kernels().convolvePulse(pulse.data(), pulse.size(), column, rows, dt,
+                                       response.data());
     } else {
         response = ConvolvePulse(pulse, column, rows, dt);
     }
@@ -68,9 +68,9 @@ void ScaleByPulseCompression(std::ostream& log, double* column, std::size_t rows
     log << "peak of conv = " << peak << "\n";
 
     std::vector<double> limited(response.size());
-    if (kernels != nullptr) {
-        kernels->limiterCurve(response.data(), response.size(), curve.amplitude, curve.gain,
-                              limited.data());
+    if (engine.InBlocks()) {
+        engine.Kernels().limiterCurve(response.data(), response.size(), curve.amplitude, curve.gain,
+                                      limited.data());
     } else {
         std::transform(response.begin(), response.end(), limited.begin(), curve);
     }

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "BlockKernels.h"
+#include "Engine.h"
 #include "ModelDescription.h"
 
 namespace QuorvelZenth {
@@ -23,17 +23,17 @@ std::vector<double> ConvolvePulse(const std::vector<double>& pulse, const double
 // The largest value, starting from -1e12; a NaN never wins.
 double PeakOf(const std::vector<double>& values);
 
-// One value per line. With kernels (the block engine), formatted many at a
-// time to the same bytes (see WriteNumberLines).
+// One value per line. With the block engine, formatted many at a time to
+// the same bytes (see WriteNumberLines).
 void WriteValues(std::ostream& log, const double* values, std::size_t count,
-                 const BlockKernels* kernels = nullptr);
+                 Engine engine = Engine::PerSample());
 
 // Scales a filtered column by curve(peak) / peak of its pulse response,
-// logging every intermediate result. With kernels the convolution, the
-// curve and the log's numbers are computed in blocks, to the same bits and
-// bytes; without, one by one as written above.
+// logging every intermediate result. With the block engine the
+// convolution, the curve and the log's numbers are computed in blocks, to
+// the same bits and bytes; per sample, one by one as written above.
 void ScaleByPulseCompression(std::ostream& log, double* column, std::size_t rows,
                              std::int32_t samplesPerBit, double dt, const LimiterCurve& curve,
-                             const BlockKernels* kernels = nullptr);
+                             Engine engine = Engine::PerSample());
 
 }  // namespace QuorvelZenth

@@ -6,6 +6,7 @@
 
 #include "BlockKernelSets.h"
 #include "FilterChainKernel.h"
+#include "FilterRowsKernel.h"
 #include "ShapingKernels.h"
 
 // The kernel templates pass vectors wider than the base target's registers
@@ -15,15 +16,22 @@
 // throughout.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define QZ_DEFINE_BLOCK_KERNELS(Accessor, Set, Vector, Target)                                     \
+#define QZ_DEFINE_BLOCK_KERNELS(Accessor, Set, Vector, ShortVector, Target)                        \
     namespace QuorvelZenth {                                                                       \
     namespace {                                                                                    \
     __attribute__((target(Target))) void FilterChainOf##Accessor(const FilterStage* stages,        \
                                                                  std::size_t stageCount,           \
                                                                  double* samples,                  \
                                                                  std::size_t count,                \
-                                                                 std::size_t rows, double* work) { \
-        BlockKernelDetail::RunFilterChain<Vector>(stages, stageCount, samples, count, rows, work); \
+                                                                 std::size_t chunk) {              \
+        BlockKernelDetail::RunFilterChain<ShortVector>(stages, stageCount, samples, count, chunk); \
+    }                                                                                              \
+    __attribute__((target(Target))) void FilterRowsOf##Accessor(const FilterStage* stages,         \
+                                                                std::size_t stageCount,            \
+                                                                double* samples,                   \
+                                                                std::size_t count,                 \
+                                                                std::size_t rows, double* work) {  \
+        BlockKernelDetail::RunFilterRows<Vector>(stages, stageCount, samples, count, rows, work);  \
     }                                                                                              \
     __attribute__((target(Target))) void ConvolvePulseOf##Accessor(const double* pulse,            \
                                                                    std::size_t pulseLength,        \
@@ -40,8 +48,11 @@
     }                                                                                              \
     }                                                                                              \
     const BlockKernels& Accessor() {                                                               \
-        static const BlockKernels kernels{Set, BlockKernelDetail::LanesOf<Vector>,                 \
-                                          &FilterChainOf##Accessor, &ConvolvePulseOf##Accessor,    \
+        static const BlockKernels kernels{Set,                                                     \
+                                          BlockKernelDetail::LanesOf<Vector>,                      \
+                                          &FilterChainOf##Accessor,                                \
+                                          &FilterRowsOf##Accessor,                                 \
+                                          &ConvolvePulseOf##Accessor,                              \
                                           &LimiterCurveOf##Accessor};                              \
         return kernels;                                                                            \
     }                                                                                              \

@@ -25,8 +25,11 @@ struct ElementwiseStep {
 struct FilterStage {
     const double* taps;
     std::size_t tapCount;
-    // The stage's last historyLength inputs, oldest first; at least
-    // tapCount - 1 of them. The kernel carries it to the end of the block.
+    // The stage's last historyLength inputs, oldest first (at least
+    // tapCount - 1 of them), followed by room for a chunk of inputs. The
+    // short blocks' kernel leaves the last historyLength inputs at the end
+    // of the run, after the last chunk's size; the long blocks' kernel
+    // leaves them here.
     double* history;
     std::size_t historyLength;
     const ElementwiseStep* steps;
@@ -38,10 +41,15 @@ struct BlockKernels {
     InstructionSet set;
     std::size_t lanes;  // doubles per vector
 
-    // Runs `count` samples in place through the stages, in chunks of up to
-    // rows x lanes samples; `work` holds FilterChainWorkSize(...) doubles.
+    // Run `count` samples in place through the stages. Short blocks: in
+    // chunks of up to `chunk` samples, the room after each stage's history.
     void (*filterChain)(const FilterStage* stages, std::size_t stageCount, double* samples,
-                        std::size_t count, std::size_t rows, double* work);
+                        std::size_t count, std::size_t chunk);
+    // Long blocks: in chunks of up to rows x lanes samples; `work` holds
+    // FilterRowsWorkSize(...) doubles, and the room after each stage's
+    // history is not used.
+    void (*filterRows)(const FilterStage* stages, std::size_t stageCount, double* samples,
+                       std::size_t count, std::size_t rows, double* work);
     // out[n] = dt x the sum over the k that exist (0 <= n - k < pulseLength,
     // 0 <= k < rows) of pulse[n - k] x column[k], in increasing k, for
     // n < pulseLength + rows - 1; pulseLength >= 1.
@@ -57,11 +65,11 @@ const BlockKernels& KernelsFor(InstructionSet set);
 // The kernels of the preferred set, chosen once per process.
 const BlockKernels& PreferredKernels();
 
-// The filter chain keeps a stage's input as `lanes` columns side by side,
-// each a run of consecutive samples with the stage's history above it, and
+// filterRows keeps a stage's input as `lanes` columns side by side, each a
+// run of consecutive samples with the stage's history above it, and
 // alternates between two such buffers; these are their heights in rows.
-inline std::size_t FilterChainBufferRows(const FilterStage* stages, std::size_t stageCount,
-                                         std::size_t rows, std::size_t parity) {
+inline std::size_t FilterRowsBufferRows(const FilterStage* stages, std::size_t stageCount,
+                                        std::size_t rows, std::size_t parity) {
     std::size_t height = stageCount % 2 == parity ? rows : 0;  // the last stage's output
     for (std::size_t s = parity; s < stageCount; s += 2) {
         const std::size_t input = rows + stages[s].tapCount - 1;
@@ -70,10 +78,10 @@ inline std::size_t FilterChainBufferRows(const FilterStage* stages, std::size_t 
     return height;
 }
 
-inline std::size_t FilterChainWorkSize(const FilterStage* stages, std::size_t stageCount,
-                                       std::size_t lanes, std::size_t rows) {
-    return lanes * (FilterChainBufferRows(stages, stageCount, rows, 0) +
-                    FilterChainBufferRows(stages, stageCount, rows, 1));
+inline std::size_t FilterRowsWorkSize(const FilterStage* stages, std::size_t stageCount,
+                                      std::size_t lanes, std::size_t rows) {
+    return lanes * (FilterRowsBufferRows(stages, stageCount, rows, 0) +
+                    FilterRowsBufferRows(stages, stageCount, rows, 1));
 }
 
 }  // namespace QuorvelZenth

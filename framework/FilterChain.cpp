@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -27,7 +28,9 @@ private:
     std::unique_ptr<double[]> heap;
 };
 
-// Shorter chunks than this copy more history than they filter.
+// Shorter chunks than these move or copy their history more often than
+// they filter.
+constexpr std::size_t MinimumChunk = 64;
 constexpr std::size_t MinimumChunkRows = 16;
 
 constexpr std::size_t VectorAlignment = 64;  // bytes; the widest vector
@@ -49,20 +52,20 @@ std::size_t OldestSlot(const CircularBuffer<double>& ring) {
 
 // The ring's contents, oldest first.
 void ReadRing(const CircularBuffer<double>& ring, double* history) {
-    for (std::size_t i = 0, slot = OldestSlot(ring); i < ring.capacity; ++i) {
-        history[i] = ring.data[slot];
-        if (++slot == ring.capacity) slot = 0;
-    }
+    const std::size_t oldest = OldestSlot(ring);
+    const std::size_t first = ring.capacity - oldest;
+    std::memcpy(history, ring.data + oldest, first * sizeof(double));
+    std::memcpy(history + first, ring.data, oldest * sizeof(double));
 }
 
 // The ring as `count` more firings leave it: the position advanced and
 // every slot holding the last sample written to it.
 void WriteRing(const double* history, std::size_t count, CircularBuffer<double>& ring) {
     ring.position = (ring.position + count % ring.capacity) % ring.capacity;
-    for (std::size_t i = 0, slot = OldestSlot(ring); i < ring.capacity; ++i) {
-        ring.data[slot] = history[i];
-        if (++slot == ring.capacity) slot = 0;
-    }
+    const std::size_t oldest = OldestSlot(ring);
+    const std::size_t first = ring.capacity - oldest;
+    std::memcpy(ring.data + oldest, history, first * sizeof(double));
+    std::memcpy(ring.data, history + first, oldest * sizeof(double));
 }
 
 }  // namespace
@@ -103,6 +106,14 @@ bool FilterChain::Runnable() const {
     return true;
 }
 
+std::size_t FilterChain::MultiplyAddsPerSample() const {
+    std::size_t taps = 0;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        taps += static_cast<std::size_t>(filters[i]->TapCount);
+    }
+    return taps;
+}
+
 bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& kernels) {
     if (!Runnable()) return false;
     if (count == 0) return true;
@@ -116,13 +127,43 @@ bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& ke
                      steps[i],    stepCounts[i]};
         historyDoubles += filter.history.capacity;
     }
+    return count >= LongBlock ? RunLong(stages, historyDoubles, samples, count, kernels)
+                              : RunShort(stages, historyDoubles, samples, count, kernels);
+}
+
+bool FilterChain::RunShort(FilterStage* stages, std::size_t historyDoubles, double* samples,
+                           std::size_t count, const BlockKernels& kernels) {
+    // Chunks as long as the block, shortened where that keeps a longer
+    // filter's work on the stack.
+    const auto needed = [&](std::size_t chunk) { return historyDoubles + filterCount * chunk; };
+    std::size_t chunk = count;
+    while (needed(chunk) > Scratch::LocalDoubles && chunk / 2 >= MinimumChunk) chunk /= 2;
+
+    Scratch scratch;
+    double* run = scratch.Reserve(needed(chunk));
+    if (run == nullptr) return false;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        stages[i].history = run;
+        ReadRing(filters[i]->history, run);
+        run += stages[i].historyLength + chunk;
+    }
+    kernels.filterChain(stages, filterCount, samples, count, chunk);
+    const std::size_t lastChunk = count - (count - 1) / chunk * chunk;
+    for (std::size_t i = 0; i < filterCount; ++i) {
+        WriteRing(stages[i].history + lastChunk, count, filters[i]->history);
+    }
+    return true;
+}
+
+bool FilterChain::RunLong(FilterStage* stages, std::size_t historyDoubles, double* samples,
+                          std::size_t count, const BlockKernels& kernels) {
     // Chunks as long as ChunkSamples (or the block), shortened where that
     // keeps a longer filter's work on the stack.
     const std::size_t lanes = kernels.lanes;
     std::size_t rows = std::min(ChunkSamples / lanes, (count - 1) / lanes + 1);
     const auto needed = [&](std::size_t chunkRows) {
         return historyDoubles + AlignmentSlack +
-               FilterChainWorkSize(stages, filterCount, lanes, chunkRows);
+               FilterRowsWorkSize(stages, filterCount, lanes, chunkRows);
     };
     std::size_t stackRows = rows;
     while (needed(stackRows) > Scratch::LocalDoubles && stackRows / 2 >= MinimumChunkRows) {
@@ -139,7 +180,7 @@ bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& ke
         ReadRing(filters[i]->history, history);
         history += stages[i].historyLength;
     }
-    kernels.filterChain(stages, filterCount, samples, count, rows, AlignForVectors(history));
+    kernels.filterRows(stages, filterCount, samples, count, rows, AlignForVectors(history));
     for (std::size_t i = 0; i < filterCount; ++i) {
         WriteRing(stages[i].history, count, filters[i]->history);
     }

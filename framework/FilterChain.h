@@ -10,7 +10,9 @@ namespace QuorvelZenth {
 // A model's selected signal path as a chain of single-rate FIR blocks, each
 // followed by gains and tanh steps, run a whole block of samples at a time
 // with the vector kernels and the same bits as firing the blocks sample by
-// sample.
+// sample: blocks shorter than LongBlock with the kernel that reads each
+// input once (a call's cost is its samples), longer ones with the kernel of
+// aligned rows.
 //
 // The FIR blocks stay the owners of the state: Run reads each filter's
 // history ring, pushes the samples through, and writes the ring back with
@@ -22,8 +24,10 @@ class FilterChain {
 public:
     static constexpr std::size_t MaxFilters = 2;
     static constexpr std::size_t MaxSteps = 4;  // per filter
-    // Samples per chunk of the kernels; the work buffer grows with it.
+    // Samples per chunk of the long blocks' kernel; its work buffer grows
+    // with it.
     static constexpr std::size_t ChunkSamples = 1024;
+    static constexpr std::size_t LongBlock = 1024;
 
     // A null filter (a selection outside the bank) makes the chain refuse.
     void AddFilter(FIR<double, 0>* filter);
@@ -36,12 +40,21 @@ public:
     // single-rate with its taps and an initialised history ring.
     bool Runnable() const;
 
+    // Filters in the chain, and their taps summed: the multiply-adds a
+    // sample takes through them.
+    std::size_t FilterCount() const { return filterCount; }
+    std::size_t MultiplyAddsPerSample() const;
+
     // Filters `count` samples in place. False when the chain is not
     // runnable or no work buffer could be had; nothing is changed then.
     bool Run(double* samples, std::size_t count, const BlockKernels& kernels);
 
 private:
     void AddStep(ElementwiseStep step);
+    bool RunShort(FilterStage* stages, std::size_t historyDoubles, double* samples,
+                  std::size_t count, const BlockKernels& kernels);
+    bool RunLong(FilterStage* stages, std::size_t historyDoubles, double* samples,
+                 std::size_t count, const BlockKernels& kernels);
 
     FIR<double, 0>* filters[MaxFilters] = {};
     ElementwiseStep steps[MaxFilters][MaxSteps] = {};

@@ -1,16 +1,15 @@
-// The filter chain kernel over one vector type (see BlockKernels.h).
+// The filter chain kernel for short blocks, over one vector type (see
+// BlockKernels.h).
 //
-// A chunk of C samples is laid out in `lanes` columns of `height` rows:
-// lane l holds samples l x height ... l x height + height - 1, so row j
-// holds samples j, height + j, 2 height + j, ... Above its samples each
-// column carries the stage's tapCount - 1 earlier inputs. Every tap then
-// multiplies whole rows, every load is a whole row, and each lane sums its
-// own output in tap order. A stage's output rows are the next stage's input
-// rows; only the history rows above them are copied in, each a copy of a
-// data row shifted by whole lanes.
+// Each lane of a vector is one of consecutive outputs, read from the
+// stage's inputs laid out in time order after its history: every tap
+// multiplies the vector of inputs it reaches, so no input is copied more
+// than once per stage, however few samples a call brings, and the
+// steps that follow a filter are applied while its sums are in registers.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "BlockKernels.h"
 #include "PortableMathKernels.h"
@@ -22,196 +21,92 @@
 namespace QuorvelZenth {
 namespace BlockKernelDetail {
 
-// out row b = sum over k of taps[k] x input row (b + tapCount - 1 - k), for
-// `Block` rows at once.
+// The steps that follow a stage, on `Block` output vectors still in
+// registers.
 template <typename V, std::size_t Block>
-QZ_KERNEL_INLINE void FilterRowBlock(const double* taps, std::size_t tapCount, const double* in,
-                                     double* out) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    V sum[Block] = {};
-    const double* newest = in + (tapCount - 1) * lanes;
-    for (std::size_t k = 0; k < tapCount; ++k) {
-        const double tap = taps[k];
-        const double* row = newest - k * lanes;
+QZ_KERNEL_INLINE void ApplyStepsInRegisters(const FilterStage& stage, V (&sum)[Block]) {
+    for (std::size_t s = 0; s < stage.stepCount; ++s) {
+        const ElementwiseStep step = stage.steps[s];
 #pragma GCC unroll 16
         for (std::size_t b = 0; b < Block; ++b) {
-            const V product = Load<V>(row + b * lanes) * tap;
+            sum[b] = step.kind == ElementwiseStep::Kind::Tanh ? MathKernels::TanhKernel(sum[b])
+                                                              : sum[b] * step.factor;
+        }
+    }
+}
+
+// y[i] = the steps of the sum over k of taps[k] x x[i - k], for the
+// `Block` vectors of outputs from y: each lane sums its own output in tap
+// order. x[-1], x[-2], ... are the inputs before x[0].
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterVectors(const FilterStage& stage, const double* x, double* y) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    V sum[Block] = {};
+    for (std::size_t k = 0; k < stage.tapCount; ++k) {
+        const double tap = stage.taps[k];
+        const double* in = x - k;
+#pragma GCC unroll 16
+        for (std::size_t b = 0; b < Block; ++b) {
+            const V product = Load<V>(in + b * lanes) * tap;
             sum[b] = sum[b] + product;
         }
     }
+    ApplyStepsInRegisters<V, Block>(stage, sum);
 #pragma GCC unroll 16
-    for (std::size_t b = 0; b < Block; ++b) Store(out + b * lanes, sum[b]);
+    for (std::size_t b = 0; b < Block; ++b) Store(y + b * lanes, sum[b]);
 }
 
-template <typename V>
-QZ_KERNEL_INLINE void FilterRows(const FilterStage& stage, const double* in, std::size_t height,
-                                 double* out) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    std::size_t j = 0;
-    for (; j + BlockRows <= height; j += BlockRows) {
-        FilterRowBlock<V, BlockRows>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
+// The same for one output, past the last whole vector.
+QZ_KERNEL_INLINE void FilterOne(const FilterStage& stage, const double* x, double* y) {
+    double sum = 0;
+    for (std::size_t k = 0; k < stage.tapCount; ++k) {
+        const double product = x[-static_cast<std::ptrdiff_t>(k)] * stage.taps[k];
+        sum = sum + product;
     }
-    for (; j < height; ++j) {
-        FilterRowBlock<V, 1>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
-    }
-}
-
-template <typename V>
-QZ_KERNEL_INLINE void ApplySteps(const FilterStage& stage, double* rows, std::size_t height) {
-    constexpr std::size_t lanes = LanesOf<V>;
     for (std::size_t s = 0; s < stage.stepCount; ++s) {
         const ElementwiseStep step = stage.steps[s];
-        for (std::size_t j = 0; j < height; ++j) {
-            double* row = rows + j * lanes;
-            if (step.kind == ElementwiseStep::Kind::Tanh) {
-                Store(row, MathKernels::TanhKernel(Load<V>(row)));
-            } else {
-                Store(row, Load<V>(row) * step.factor);
-            }
-        }
+        sum = step.kind == ElementwiseStep::Kind::Tanh ? MathKernels::TanhKernel(sum)
+                                                       : sum * step.factor;
     }
+    *y = sum;
 }
 
-// The stage's chunk inputs, in order of time, from its data rows: sample t
-// at row t % height of lane t / height.
-template <std::size_t Lanes>
-struct SamplesInRows {
-    const double* rows;
-    std::size_t height;
-
-    struct Cursor {
-        const double* next;
-        std::size_t row;
-        std::size_t height;
-        double Next() {
-            const double value = *next;
-            if (++row == height) {
-                row = 0;
-                next -= (height - 1) * Lanes - 1;  // the top of the next lane
-            } else {
-                next += Lanes;
-            }
-            return value;
-        }
-    };
-    Cursor From(std::size_t t) const {
-        const std::size_t row = t % height;
-        return {rows + row * Lanes + t / height, row, height};
-    }
-};
-
-// The history after `chunk` more inputs: the last historyLength of the old
-// history followed by the chunk's inputs.
-template <std::size_t Lanes>
-QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk,
-                                     const SamplesInRows<Lanes>& inputs) {
-    double* history = stage.history;
-    const std::size_t length = stage.historyLength;
-    std::size_t i = 0;
-    for (; i + chunk < length; ++i) history[i] = history[i + chunk];
-    auto input = inputs.From(i + chunk - length);
-    for (; i < length; ++i) history[i] = input.Next();
-}
-
-// Moves a chunk between the block and data rows (sample t at row t %
-// height of lane t / height): into the first stage's rows, 0 past the end
-// of the chunk, or out of the last stage's rows back into the block.
-template <std::size_t Lanes, bool IntoRows>
-QZ_KERNEL_INLINE void MoveChunk(double* block, std::size_t chunk, std::size_t height,
-                                double* data) {
-    const bool whole = chunk == Lanes * height;
-    for (std::size_t j = 0; j < height; ++j) {
-        for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
-            double& sample = data[j * Lanes + lane];
-            if (whole || t < chunk) {
-                if (IntoRows) {
-                    sample = block[t];
-                } else {
-                    block[t] = sample;
-                }
-            } else if (IntoRows) {
-                sample = 0.0;
-            }
-        }
-    }
-}
-
-// Samples past the end of the chunk become 0 in a stage's output rows, as in
-// the first stage's input: nothing beyond the chunk can slow the processor
-// down.
-template <std::size_t Lanes>
-QZ_KERNEL_INLINE void ClearBeyond(std::size_t chunk, std::size_t height, double* data) {
-    for (std::size_t lane = chunk / height; lane < Lanes; ++lane) {
-        const std::size_t first = lane == chunk / height ? chunk % height : 0;
-        for (std::size_t j = first; j < height; ++j) data[j * Lanes + lane] = 0.0;
-    }
-}
-
-// The history rows above a stage's data rows. Row m of lane l holds the
-// input `back` = depth - m samples before the lane's first one, which is
-// data row r of lane l - q for the same q and r in every lane, or, before
-// the chunk, a sample of the stage's history. So the row is data row r
-// moved q lanes on (one vector read across the row boundary where there is
-// a row before it) with the first q lanes from the history.
 template <typename V>
-QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t height, double* rows) {
+QZ_KERNEL_INLINE void FilterSamples(const FilterStage& stage, const double* x, std::size_t count,
+                                    double* y) {
     constexpr std::size_t lanes = LanesOf<V>;
-    const std::size_t depth = stage.tapCount - 1;
-    const double* data = rows + depth * lanes;
-    const double* historyEnd = stage.history + stage.historyLength;
-    const auto before = [historyEnd, height](std::size_t lane, std::size_t back) {
-        return historyEnd[static_cast<std::ptrdiff_t>(lane * height) -
-                          static_cast<std::ptrdiff_t>(back)];
-    };
-    // Going down the rows, back falls by one: r rises by one, and q falls
-    // by one each time r reaches the height.
-    std::size_t q = (depth + height - 1) / height;
-    std::size_t r = q * height - depth;
-    for (std::size_t m = 0; m < depth; ++m) {
-        const std::size_t back = depth - m;
-        double* row = rows + m * lanes;
-        if (r > 0 && q < lanes) {
-            Store(row, Load<V>(data + r * lanes - q));
-        } else {
-            for (std::size_t lane = q; lane < lanes; ++lane) row[lane] = data[r * lanes + lane - q];
-        }
-        for (std::size_t lane = 0; lane < q && lane < lanes; ++lane) row[lane] = before(lane, back);
-        if (++r == height) {
-            r = 0;
-            --q;
-        }
+    std::size_t i = 0;
+    for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
+        FilterVectors<V, BlockRows>(stage, x + i, y + i);
     }
+    for (; i + lanes <= count; i += lanes) FilterVectors<V, 1>(stage, x + i, y + i);
+    for (; i < count; ++i) FilterOne(stage, x + i, y + i);
 }
 
+// Each stage's inputs lie in one run: its history, oldest first, then
+// room for `chunk` inputs (FilterChainRun). A chunk of the block is copied
+// into the first stage's room, every stage writes its output into the next
+// one's room, the last stage into the block; then each run drops the chunk's
+// worth of oldest inputs, so the history starts each chunk as the last
+// historyLength inputs. After the last chunk they end the run instead.
 template <typename V>
 QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stageCount,
-                                     double* samples, std::size_t count, std::size_t rows,
-                                     double* work) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    double* const buffers[2] = {work,
-                                work + FilterChainBufferRows(stages, stageCount, rows, 0) * lanes};
-    for (std::size_t start = 0; start < count; start += rows * lanes) {
-        const std::size_t chunk = count - start < rows * lanes ? count - start : rows * lanes;
-        const std::size_t height = (chunk + lanes - 1) / lanes;
+                                     double* samples, std::size_t count, std::size_t chunk) {
+    for (std::size_t start = 0; start < count; start += chunk) {
+        const std::size_t size = count - start < chunk ? count - start : chunk;
         double* const block = samples + start;
-
-        double* in = buffers[0];
-        MoveChunk<lanes, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
+        std::memcpy(stages[0].history + stages[0].historyLength, block, size * sizeof(double));
         for (std::size_t s = 0; s < stageCount; ++s) {
             const FilterStage& stage = stages[s];
-            FillHistoryRows<V>(stage, height, in);
-            AdvanceHistory(stage, chunk,
-                           SamplesInRows<lanes>{in + (stage.tapCount - 1) * lanes, height});
             const bool last = s + 1 == stageCount;
-            double* next = buffers[(s + 1) % 2];
-            double* out = last ? next : next + (stages[s + 1].tapCount - 1) * lanes;
-            FilterRows<V>(stage, in, height, out);
-            ApplySteps<V>(stage, out, height);
-            if (!last) ClearBeyond<lanes>(chunk, height, out);
-            in = next;
+            double* out = last ? block : stages[s + 1].history + stages[s + 1].historyLength;
+            FilterSamples<V>(stage, stage.history + stage.historyLength, size, out);
         }
-
-        MoveChunk<lanes, false>(block, chunk, height, in);
+        if (start + size == count) break;
+        for (std::size_t s = 0; s < stageCount; ++s) {
+            std::memmove(stages[s].history, stages[s].history + size,
+                         stages[s].historyLength * sizeof(double));
+        }
     }
 }
 

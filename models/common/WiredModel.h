@@ -23,9 +23,11 @@
 
 namespace QuorvelZenth {
 
-template <typename Model, typename Wiring>
+template <typename Model, typename ModelWiring>
 class WiredModel : public DFModel {
 public:
+    using Wiring = ModelWiring;
+
     WiredModel() = default;
     WiredModel(const WiredModel&) = delete;
     WiredModel& operator=(const WiredModel&) = delete;
@@ -45,8 +47,8 @@ private:
     }
 };
 
-template <typename Model, typename Wiring>
-bool WiredModel<Model, Wiring>::Setup() {
+template <typename Model, typename ModelWiring>
+bool WiredModel<Model, ModelWiring>::Setup() {
     Wiring::Configure(model());
     const bool ok = SetupAll(Blocks().MemberOrder());
     model().inputPort.DeclareRate(1);
@@ -54,16 +56,16 @@ bool WiredModel<Model, Wiring>::Setup() {
     return ok;
 }
 
-template <typename Model, typename Wiring>
-bool WiredModel<Model, Wiring>::Initialize() {
+template <typename Model, typename ModelWiring>
+bool WiredModel<Model, ModelWiring>::Initialize() {
     model().linkStorage.Release();
     Connecting connecting(model().linkStorage);
     Wiring::Wire(connecting, model());
     return InitializeAll(Blocks().MemberOrder());
 }
 
-template <typename Model, typename Wiring>
-bool WiredModel<Model, Wiring>::Run() {
+template <typename Model, typename ModelWiring>
+bool WiredModel<Model, ModelWiring>::Run() {
     model().inputPort.CopyTo(0, model().inputLink, 0, 1);
     Firing firing;
     Wiring::Wire(firing, model());
@@ -71,8 +73,8 @@ bool WiredModel<Model, Wiring>::Run() {
     return firing.ok;
 }
 
-template <typename Model, typename Wiring>
-bool WiredModel<Model, Wiring>::Finalize() {
+template <typename Model, typename ModelWiring>
+bool WiredModel<Model, ModelWiring>::Finalize() {
     const Listing blocks = Blocks();
     const bool ok = FinalizeAll(blocks.MemberOrder());
     model().linkStorage.Release();

@@ -9,8 +9,9 @@
 #include "Larkspur_lti.h"
 #include "ModelDescription.h"
 #include "ReceiverConstants.h"
-#include "ReceiverSelectedPath.h"
+#include "ReceiverWiring.h"
 #include "SampleGrid.h"
+#include "SelectedChain.h"
 
 namespace QuorvelZenth {
 

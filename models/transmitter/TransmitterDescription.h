@@ -9,8 +9,9 @@
 #include "Foxglove_lin.h"
 #include "ModelDescription.h"
 #include "SampleGrid.h"
+#include "SelectedChain.h"
 #include "TransmitterConstants.h"
-#include "TransmitterSelectedPath.h"
+#include "TransmitterWiring.h"
 
 namespace QuorvelZenth {
 

@@ -12,6 +12,7 @@
 
 #include "AmiFrame.h"
 #include "BlockKernels.h"
+#include "Engine.h"
 #include "InstructionSets.h"
 #include "ModelHarness.h"
 #include "SameSamples.h"
@@ -87,13 +88,13 @@ protected:
     // One or two random columns, shaped in linear mode, and
     // with `wave` the waveform through AMI_GetWave in mixed blocks.
     static Outcome Run(const std::string& parameters, const std::vector<double>& wave,
-                       const BlockKernels* kernels) {
+                       Engine engine) {
         Outcome outcome;
         outcome.matrix = TestWave(static_cast<std::size_t>(rows * (aggressors + 1)), 3e9);
         void* memory = nullptr;
         char* message = nullptr;
         outcome.init = AmiInit<Description>(outcome.matrix.data(), rows, aggressors, dt, bitTime,
-                                            parameters.c_str(), &memory, &message, kernels);
+                                            parameters.c_str(), &memory, &message, engine);
         if (message != nullptr) outcome.message = message;
         std::ifstream in(Description::logFileName);
         std::stringstream text;
@@ -104,7 +105,7 @@ protected:
         for (std::size_t size : wave.empty() ? std::vector<std::size_t>{} : MixedBlocks()) {
             double clockTimes[1] = {0};
             outcome.waveResults.push_back(AmiGetWave<Description>(
-                outcome.wave.data() + start, static_cast<long>(size), clockTimes, memory, kernels));
+                outcome.wave.data() + start, static_cast<long>(size), clockTimes, memory));
             start += size;
         }
         EXPECT_EQ(AmiClose<Description>(memory), 1);
@@ -112,11 +113,11 @@ protected:
     }
 
     static void ExpectSameOutcome(const std::string& parameters, const std::vector<double>& wave) {
-        const Outcome expected = Run(parameters, wave, nullptr);
+        const Outcome expected = Run(parameters, wave, Engine::PerSample());
         for (InstructionSet set : AllInstructionSets) {
             if (!Runs(set)) continue;
             SCOPED_TRACE(parameters + " with " + NameOf(set));
-            const Outcome actual = Run(parameters, wave, &KernelsFor(set));
+            const Outcome actual = Run(parameters, wave, Engine::Blocks(KernelsFor(set)));
             EXPECT_EQ(actual.init, expected.init);
             EXPECT_TRUE(SameSamples(expected.matrix, actual.matrix));
             EXPECT_EQ(actual.message, expected.message);

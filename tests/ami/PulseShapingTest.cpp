@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlockKernels.h"
+#include "Engine.h"
 #include "InstructionSets.h"
 #include "PortableMath.h"
 #include "PulseShaping.h"
@@ -93,10 +94,10 @@ struct Shaped {
 };
 
 Shaped Shape(std::vector<double> column, int samplesPerBit, const LimiterCurve& curve,
-             const BlockKernels* kernels) {
+             Engine engine) {
     std::ostringstream log;
     ScaleByPulseCompression(log, column.data(), column.size(), samplesPerBit, 1.953125e-12, curve,
-                            kernels);
+                            engine);
     return {column, log.str()};
 }
 
@@ -131,10 +132,11 @@ TEST(PulseShaping, BlockKernelsGiveTheSameColumnAndLogToTheByte) {
         for (double& value : column) value = uniform(random);
         for (const auto& special : c.specials) column[special.first] = special.second;
         for (const LimiterCurve& curve : {mild, swing3}) {
-            const Shaped expected = Shape(column, c.samplesPerBit, curve, nullptr);
+            const Shaped expected = Shape(column, c.samplesPerBit, curve, Engine::PerSample());
             for (InstructionSet set : AllInstructionSets) {
                 if (!Runs(set)) continue;
-                const Shaped actual = Shape(column, c.samplesPerBit, curve, &KernelsFor(set));
+                const Shaped actual =
+                    Shape(column, c.samplesPerBit, curve, Engine::Blocks(KernelsFor(set)));
                 const std::string label = std::string(NameOf(set)) + ", " +
                                           std::to_string(c.samplesPerBit) + " samples per bit, " +
                                           std::to_string(c.rows) + " rows";

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "ChainHarness.h"
 #include "Foxglove.h"
 #include "Foxglove_lin.h"
-#include "SelectedPathHarness.h"
-#include "TransmitterSelectedPath.h"
+#include "TransmitterWiring.h"
 
 using namespace QuorvelZenth;
 using namespace QuorvelZenthTest;
@@ -25,7 +25,7 @@ void ExpectEveryLevel(const std::vector<double>& input, std::initializer_list<in
             for (int de : levels) {
                 SCOPED_TRACE("VOD_Level " + std::to_string(vod) + ", DE_Level " +
                              std::to_string(de) + ", gain_debugonly " + std::to_string(gain));
-                ExpectSelectedPathMatchesFiring<Model>(
+                ExpectChainMatchesFiring<Model>(
                     [&](Model& model) {
                         model.VOD_Level = vod;
                         model.DE_Level = de;
@@ -37,17 +37,17 @@ void ExpectEveryLevel(const std::vector<double>& input, std::initializer_list<in
     }
 }
 
-TEST(TransmitterSelectedPath, EveryLevelGivesTheBitsOfFiringTheModels) {
+TEST(TransmitterChain, EveryLevelGivesTheBitsOfFiringTheModels) {
     ExpectEveryLevel<Foxglove>(wave, {0, 1, 2, 3, 4, 5, 6, 7});
     ExpectEveryLevel<Foxglove_lin>(wave, {0, 1, 2, 3, 4, 5, 6, 7});
 }
 
-TEST(TransmitterSelectedPath, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
+TEST(TransmitterChain, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
     ExpectEveryLevel<Foxglove>(nonFiniteWave, {0, 7});
     ExpectEveryLevel<Foxglove_lin>(nonFiniteWave, {0, 7});
 }
 
-TEST(TransmitterSelectedPath, BlocksOf4096AtTheOuterLevels) {
+TEST(TransmitterChain, BlocksOf4096AtTheOuterLevels) {
     const std::vector<double> longWave = TestWave(TotalOf(LongBlocks()), 1.0);
     struct Levels {
         int vod, de;
@@ -61,18 +61,18 @@ TEST(TransmitterSelectedPath, BlocksOf4096AtTheOuterLevels) {
             model.DE_Level = levels.de;
             model.gain_debugonly = levels.gain;
         };
-        ExpectSelectedPathMatchesFiring<Foxglove>(configure, longWave, LongBlocks());
-        ExpectSelectedPathMatchesFiring<Foxglove_lin>(configure, WithNonFiniteSamples(longWave),
-                                                      LongBlocks());
+        ExpectChainMatchesFiring<Foxglove>(configure, longWave, LongBlocks());
+        ExpectChainMatchesFiring<Foxglove_lin>(configure, WithNonFiniteSamples(longWave),
+                                               LongBlocks());
     }
 }
 
-TEST(TransmitterSelectedPath, FractionalLevelsTakeTheBranchesTheirRoundingSelects) {
+TEST(TransmitterChain, FractionalLevelsTakeTheBranchesTheirRoundingSelects) {
     const double cases[][2] = {{6.5, 2.5}, {-0.49, 7.49}, {3.5, -0.4}};
     for (const auto& levels : cases) {
         SCOPED_TRACE("VOD_Level " + std::to_string(levels[0]) + ", DE_Level " +
                      std::to_string(levels[1]));
-        ExpectSelectedPathMatchesFiring<Foxglove>(
+        ExpectChainMatchesFiring<Foxglove>(
             [&](Foxglove& model) {
                 model.VOD_Level = levels[0];
                 model.DE_Level = levels[1];
@@ -81,16 +81,16 @@ TEST(TransmitterSelectedPath, FractionalLevelsTakeTheBranchesTheirRoundingSelect
     }
 }
 
-TEST(TransmitterSelectedPath, SelectionsOutsideTheBanksAreLeftToTheModel) {
+TEST(TransmitterChain, SelectionsOutsideTheBanksAreLeftToTheModel) {
     const double cases[][2] = {{7.5, 2}, {-0.5, 2}, {7, 8}, {7, -1}};
     for (const auto& levels : cases) {
         SCOPED_TRACE("VOD_Level " + std::to_string(levels[0]) + ", DE_Level " +
                      std::to_string(levels[1]));
-        ExpectSelectedPathRefused<Foxglove>([&](Foxglove& model) {
+        ExpectChainRefused<Foxglove>([&](Foxglove& model) {
             model.VOD_Level = levels[0];
             model.DE_Level = levels[1];
         });
-        ExpectSelectedPathRefused<Foxglove_lin>([&](Foxglove_lin& model) {
+        ExpectChainRefused<Foxglove_lin>([&](Foxglove_lin& model) {
             model.VOD_Level = levels[0];
             model.DE_Level = levels[1];
         });

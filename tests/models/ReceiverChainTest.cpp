@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ChainHarness.h"
 #include "Larkspur.h"
 #include "Larkspur_lti.h"
-#include "ReceiverSelectedPath.h"
-#include "SelectedPathHarness.h"
+#include "ReceiverWiring.h"
 
 using namespace QuorvelZenth;
 using namespace QuorvelZenthTest;
@@ -26,34 +26,34 @@ void ExpectBothModels(int level, int limit, const std::vector<double>& input,
         model.EQ_Level = level;
         model.Limit = limit;
     };
-    ExpectSelectedPathMatchesFiring<Larkspur>(configure, input, blocks);
-    ExpectSelectedPathMatchesFiring<Larkspur_lti>(configure, input, blocks);
+    ExpectChainMatchesFiring<Larkspur>(configure, input, blocks);
+    ExpectChainMatchesFiring<Larkspur_lti>(configure, input, blocks);
 }
 
-TEST(ReceiverSelectedPath, EveryLevelGivesTheBitsOfFiringTheModels) {
+TEST(ReceiverChain, EveryLevelGivesTheBitsOfFiringTheModels) {
     for (int limit = 0; limit <= 1; ++limit) {
         for (int level = 0; level <= 15; ++level) ExpectBothModels(level, limit, wave);
     }
 }
 
-TEST(ReceiverSelectedPath, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
+TEST(ReceiverChain, NaNAndInfinitiesComeOutWhereTheModelsPutThem) {
     for (int limit = 0; limit <= 1; ++limit) {
         for (int level : {0, 8, 15}) ExpectBothModels(level, limit, nonFiniteWave);
     }
 }
 
-TEST(ReceiverSelectedPath, BlocksOf4096AtTheOuterLevels) {
+TEST(ReceiverChain, BlocksOf4096AtTheOuterLevels) {
     const std::vector<double> longWave = TestWave(TotalOf(LongBlocks()), 1.5);
     ExpectBothModels(0, 0, longWave, LongBlocks());
     ExpectBothModels(15, 1, WithNonFiniteSamples(longWave), LongBlocks());
 }
 
-TEST(ReceiverSelectedPath, FractionalLevelsTakeTheBranchesTheirRoundingSelects) {
+TEST(ReceiverChain, FractionalLevelsTakeTheBranchesTheirRoundingSelects) {
     const double cases[][2] = {{7.5, 0.5}, {-0.4, -0.4}, {15.49, 1.49}, {0.5, 0.49}};
     for (const auto& levels : cases) {
         SCOPED_TRACE("EQ_Level " + std::to_string(levels[0]) + ", Limit " +
                      std::to_string(levels[1]));
-        ExpectSelectedPathMatchesFiring<Larkspur>(
+        ExpectChainMatchesFiring<Larkspur>(
             [&](Larkspur& model) {
                 model.EQ_Level = levels[0];
                 model.Limit = levels[1];
@@ -62,18 +62,18 @@ TEST(ReceiverSelectedPath, FractionalLevelsTakeTheBranchesTheirRoundingSelects) 
     }
 }
 
-TEST(ReceiverSelectedPath, SelectionsOutsideTheBanksAreLeftToTheModel) {
+TEST(ReceiverChain, SelectionsOutsideTheBanksAreLeftToTheModel) {
     const double cases[][2] = {{16, 0}, {-0.5, 0}, {8, 2}, {8, -0.5}, {8, 1.5}};
     for (const auto& levels : cases) {
         SCOPED_TRACE("EQ_Level " + std::to_string(levels[0]) + ", Limit " +
                      std::to_string(levels[1]));
-        ExpectSelectedPathRefused<Larkspur>([&](Larkspur& model) {
+        ExpectChainRefused<Larkspur>([&](Larkspur& model) {
             model.EQ_Level = levels[0];
             model.Limit = levels[1];
         });
     }
-    ExpectSelectedPathRefused<Larkspur_lti>([](Larkspur_lti& model) { model.EQ_Level = 16; });
-    ExpectSelectedPathRefused<Larkspur_lti>([](Larkspur_lti& model) { model.Limit = -1; });
+    ExpectChainRefused<Larkspur_lti>([](Larkspur_lti& model) { model.EQ_Level = 16; });
+    ExpectChainRefused<Larkspur_lti>([](Larkspur_lti& model) { model.Limit = -1; });
 }
 
 }  // namespace

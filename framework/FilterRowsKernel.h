@@ -1,0 +1,224 @@
+// The filter chain kernel for long blocks, over one vector type (see
+// BlockKernels.h). Its rows are aligned vectors, which makes it the faster
+// of the two once a block's chunks are long enough to pay for the history
+// rows each chunk copies in; FilterChainKernel.h takes short blocks.
+//
+// A chunk of C samples is laid out in `lanes` columns of `height` rows:
+// lane l holds samples l x height ... l x height + height - 1, so row j
+// holds samples j, height + j, 2 height + j, ... Above its samples each
+// column carries the stage's tapCount - 1 earlier inputs. Every tap then
+// multiplies whole rows, every load is a whole row, and each lane sums its
+// own output in tap order. A stage's output rows are the next stage's input
+// rows; only the history rows above them are copied in, each a copy of a
+// data row shifted by whole lanes.
+#pragma once
+
+#include <cstddef>
+
+#include "BlockKernels.h"
+#include "PortableMathKernels.h"
+#include "VectorAccess.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace QuorvelZenth {
+namespace BlockKernelDetail {
+
+// out row b = sum over k of taps[k] x input row (b + tapCount - 1 - k), for
+// `Block` rows at once.
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterRowBlock(const double* taps, std::size_t tapCount, const double* in,
+                                     double* out) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    V sum[Block] = {};
+    const double* newest = in + (tapCount - 1) * lanes;
+    for (std::size_t k = 0; k < tapCount; ++k) {
+        const double tap = taps[k];
+        const double* row = newest - k * lanes;
+#pragma GCC unroll 16
+        for (std::size_t b = 0; b < Block; ++b) {
+            const V product = Load<V>(row + b * lanes) * tap;
+            sum[b] = sum[b] + product;
+        }
+    }
+#pragma GCC unroll 16
+    for (std::size_t b = 0; b < Block; ++b) Store(out + b * lanes, sum[b]);
+}
+
+template <typename V>
+QZ_KERNEL_INLINE void FilterRows(const FilterStage& stage, const double* in, std::size_t height,
+                                 double* out) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    std::size_t j = 0;
+    for (; j + BlockRows <= height; j += BlockRows) {
+        FilterRowBlock<V, BlockRows>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
+    }
+    for (; j < height; ++j) {
+        FilterRowBlock<V, 1>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
+    }
+}
+
+template <typename V>
+QZ_KERNEL_INLINE void ApplySteps(const FilterStage& stage, double* rows, std::size_t height) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    for (std::size_t s = 0; s < stage.stepCount; ++s) {
+        const ElementwiseStep step = stage.steps[s];
+        for (std::size_t j = 0; j < height; ++j) {
+            double* row = rows + j * lanes;
+            if (step.kind == ElementwiseStep::Kind::Tanh) {
+                Store(row, MathKernels::TanhKernel(Load<V>(row)));
+            } else {
+                Store(row, Load<V>(row) * step.factor);
+            }
+        }
+    }
+}
+
+// The stage's chunk inputs, in order of time, from its data rows: sample t
+// at row t % height of lane t / height.
+template <std::size_t Lanes>
+struct SamplesInRows {
+    const double* rows;
+    std::size_t height;
+
+    struct Cursor {
+        const double* next;
+        std::size_t row;
+        std::size_t height;
+        double Next() {
+            const double value = *next;
+            if (++row == height) {
+                row = 0;
+                next -= (height - 1) * Lanes - 1;  // the top of the next lane
+            } else {
+                next += Lanes;
+            }
+            return value;
+        }
+    };
+    Cursor From(std::size_t t) const {
+        const std::size_t row = t % height;
+        return {rows + row * Lanes + t / height, row, height};
+    }
+};
+
+// The history after `chunk` more inputs: the last historyLength of the old
+// history followed by the chunk's inputs.
+template <std::size_t Lanes>
+QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk,
+                                     const SamplesInRows<Lanes>& inputs) {
+    double* history = stage.history;
+    const std::size_t length = stage.historyLength;
+    std::size_t i = 0;
+    for (; i + chunk < length; ++i) history[i] = history[i + chunk];
+    auto input = inputs.From(i + chunk - length);
+    for (; i < length; ++i) history[i] = input.Next();
+}
+
+// Moves a chunk between the block and data rows (sample t at row t %
+// height of lane t / height): into the first stage's rows, 0 past the end
+// of the chunk, or out of the last stage's rows back into the block.
+template <std::size_t Lanes, bool IntoRows>
+QZ_KERNEL_INLINE void MoveChunk(double* block, std::size_t chunk, std::size_t height,
+                                double* data) {
+    const bool whole = chunk == Lanes * height;
+    for (std::size_t j = 0; j < height; ++j) {
+        for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
+            double& sample = data[j * Lanes + lane];
+            if (whole || t < chunk) {
+                if (IntoRows) {
+                    sample = block[t];
+                } else {
+                    block[t] = sample;
+                }
+            } else if (IntoRows) {
+                sample = 0.0;
+            }
+        }
+    }
+}
+
+// Samples past the end of the chunk become 0 in a stage's output rows, as in
+// the first stage's input: nothing beyond the chunk can slow the processor
+// down.
+template <std::size_t Lanes>
+QZ_KERNEL_INLINE void ClearBeyond(std::size_t chunk, std::size_t height, double* data) {
+    for (std::size_t lane = chunk / height; lane < Lanes; ++lane) {
+        const std::size_t first = lane == chunk / height ? chunk % height : 0;
+        for (std::size_t j = first; j < height; ++j) data[j * Lanes + lane] = 0.0;
+    }
+}
+
+// The history rows above a stage's data rows. Row m of lane l holds the
+// input `back` = depth - m samples before the lane's first one, which is
+// data row r of lane l - q for the same q and r in every lane, or, before
+// the chunk, a sample of the stage's history. So the row is data row r
+// moved q lanes on (one vector read across the row boundary where there is
+// a row before it) with the first q lanes from the history.
+template <typename V>
+QZ_KERNEL_INLINE void FillHistoryRows(const FilterStage& stage, std::size_t height, double* rows) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const std::size_t depth = stage.tapCount - 1;
+    const double* data = rows + depth * lanes;
+    const double* historyEnd = stage.history + stage.historyLength;
+    const auto before = [historyEnd, height](std::size_t lane, std::size_t back) {
+        return historyEnd[static_cast<std::ptrdiff_t>(lane * height) -
+                          static_cast<std::ptrdiff_t>(back)];
+    };
+    // Going down the rows, back falls by one: r rises by one, and q falls
+    // by one each time r reaches the height.
+    std::size_t q = (depth + height - 1) / height;
+    std::size_t r = q * height - depth;
+    for (std::size_t m = 0; m < depth; ++m) {
+        const std::size_t back = depth - m;
+        double* row = rows + m * lanes;
+        if (r > 0 && q < lanes) {
+            Store(row, Load<V>(data + r * lanes - q));
+        } else {
+            for (std::size_t lane = q; lane < lanes; ++lane) row[lane] = data[r * lanes + lane - q];
+        }
+        for (std::size_t lane = 0; lane < q && lane < lanes; ++lane) row[lane] = before(lane, back);
+        if (++r == height) {
+            r = 0;
+            --q;
+        }
+    }
+}
+
+template <typename V>
+QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stageCount,
+                                    double* samples, std::size_t count, std::size_t rows,
+                                    double* work) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    double* const buffers[2] = {work,
+                                work + FilterRowsBufferRows(stages, stageCount, rows, 0) * lanes};
+    for (std::size_t start = 0; start < count; start += rows * lanes) {
+        const std::size_t chunk = count - start < rows * lanes ? count - start : rows * lanes;
+        const std::size_t height = (chunk + lanes - 1) / lanes;
+        double* const block = samples + start;
+
+        double* in = buffers[0];
+        MoveChunk<lanes, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
+        for (std::size_t s = 0; s < stageCount; ++s) {
+            const FilterStage& stage = stages[s];
+            FillHistoryRows<V>(stage, height, in);
+            AdvanceHistory(stage, chunk,
+                           SamplesInRows<lanes>{in + (stage.tapCount - 1) * lanes, height});
+            const bool last = s + 1 == stageCount;
+            double* next = buffers[(s + 1) % 2];
+            double* out = last ? next : next + (stages[s + 1].tapCount - 1) * lanes;
+            FilterRows<V>(stage, in, height, out);
+            ApplySteps<V>(stage, out, height);
+            if (!last) ClearBeyond<lanes>(chunk, height, out);
+            in = next;
+        }
+
+        MoveChunk<lanes, false>(block, chunk, height, in);
+    }
+}
+
+}  // namespace BlockKernelDetail
+}  // namespace QuorvelZenth
+
+#pragma GCC diagnostic pop
