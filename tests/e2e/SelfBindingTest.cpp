@@ -15,6 +15,7 @@
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
 #include "ModelSession.h"
+#include "Prbs.h"
 
 using namespace QuorvelZenthHost;
 

@@ -7,7 +7,7 @@
 
 namespace QuorvelZenthDatasheet {
 
-using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthSignal::ImpulseMatrix;
 using QuorvelZenthHost::ModelSession;
 
 ModelProbe::ModelProbe(const std::string& libraryPath, double sampleInterval, double bitTime)

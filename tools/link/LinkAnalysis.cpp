@@ -13,7 +13,10 @@
 
 namespace QuorvelZenthLink {
 
-using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthSignal::Prbs;
+using QuorvelZenthSignal::PulseResponse;
+
+using QuorvelZenthSignal::ImpulseMatrix;
 using QuorvelZenthHost::ModelSession;
 
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
