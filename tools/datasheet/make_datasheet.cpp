@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +22,7 @@
 #include "Convolution.h"
 #include "ExampleSignals.h"
 #include "ModelProbe.h"
+#include "OutputFile.h"
 #include "Prbs.h"
 #include "ResponseMeasures.h"
 #include "SvgChart.h"
@@ -352,17 +352,7 @@ int Run(int argc, char** argv) {
     (void)AmiFile::Read(argv[8]);
     PassThroughSection(page, argv[7]);
 
-    const std::string partial = output + ".partial";
-    std::remove(partial.c_str());
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << page.Html(version);
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + partial);
-    }
-    if (std::rename(partial.c_str(), output.c_str()) != 0) {
-        throw std::runtime_error("cannot rename " + partial + " to " + output);
-    }
+    QuorvelZenthSignal::WriteTextFile(output, page.Html(version));
     return 0;
 }
 
