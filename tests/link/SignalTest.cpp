@@ -16,7 +16,6 @@
 #include "TimeDomainEye.h"
 #include "WaveformEye.h"
 
-using namespace QuorvelZenthLink;
 using namespace QuorvelZenthSignal;
 
 namespace {

@@ -13,6 +13,8 @@
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::StreamingConvolver;
+
 using QuorvelZenthSignal::Prbs;
 using QuorvelZenthSignal::PulseResponse;
 

@@ -24,6 +24,8 @@
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::StreamingConvolver;
+
 using QuorvelZenthSignal::Prbs;
 
 namespace {
