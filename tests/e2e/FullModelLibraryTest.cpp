@@ -190,8 +190,8 @@ TEST_F(FullModelLibrary, ZeroColumnsAndEmptyColumnsKeepRatioOne) {
 
 TEST_F(FullModelLibrary, WaveformBlocksFormOneContinuousWaveform) {
     std::vector<double> channel = Channel(512, 0);
-    const std::vector<double> wave = QuorvelZenthSignal::Convolve(QuorvelZenthSignal::PrbsWave(64, 40),
-                                                                channel.data(), channel.size(), dt);
+    const std::vector<double> wave = QuorvelZenthSignal::Convolve(
+        QuorvelZenthSignal::PrbsWave(64, 40), channel.data(), channel.size(), dt);
     const std::string parameters = profile.ParameterString({{"LTI_mode", "0"}});
 
     std::vector<double> whole = wave;

@@ -149,7 +149,8 @@ TEST(Eye, BothMeasuresFindTheKnownOpening) {
 TEST(Eye, NoDecidedBitsGiveNoOpening) {
     const KnownEye known;
     for (std::size_t bits : {std::size_t{0}, std::size_t{16}, std::size_t{17}}) {
-        const std::vector<int> few(known.bits.begin(), known.bits.begin() + static_cast<long>(bits));
+        const std::vector<int> few(known.bits.begin(),
+                                   known.bits.begin() + static_cast<long>(bits));
         const EyeSummary eye = Eye(known.wave, few, KnownEye::spb, 16);
         EXPECT_EQ(eye.height, 0.0) << bits;
         EXPECT_EQ(eye.phase, 0u) << bits;

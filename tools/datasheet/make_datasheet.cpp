@@ -303,7 +303,7 @@ void LinkSection(Page& page, ModelProbe& tx, ModelProbe& rx) {
         const auto sent =
             tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), txParameters);
         const auto arriving = QuorvelZenthSignal::Convolve(sent, channel.impulse.data(),
-                                                         channel.impulse.size(), sampleInterval);
+                                                           channel.impulse.size(), sampleInterval);
         const auto received = rx.Wave(channel.impulse, arriving, rxParameters);
         Eye eye = EyeOf(received, bits, spb);
         SvgChart chart(std::string("Eye over the ") + channel.name, "time (UI)", "output (V)");

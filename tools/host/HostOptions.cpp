@@ -1,12 +1,11 @@
 #include "HostOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-
-#include <CLI/CLI.hpp>
 
 namespace QuorvelZenthHost {
 
@@ -123,9 +122,10 @@ HostOptions HostOptions::Parse(int argc, char** argv) {
     // option and its bounds the same way whatever the fault.
     const auto count = [&](const std::string& name, std::size_t& target, std::size_t low,
                            std::size_t high) {
-        app.add_option_function<std::string>(name, [&target, name, low, high](const std::string& text) {
-            target = Count(name, text, low, high);
-        });
+        app.add_option_function<std::string>(name,
+                                             [&target, name, low, high](const std::string& text) {
+                                                 target = Count(name, text, low, high);
+                                             });
     };
     const auto seconds = [&](const std::string& name, double& target) {
         app.add_option_function<std::string>(

@@ -18,8 +18,8 @@ using QuorvelZenthSignal::StreamingConvolver;
 using QuorvelZenthSignal::Prbs;
 using QuorvelZenthSignal::PulseResponse;
 
-using QuorvelZenthSignal::ImpulseMatrix;
 using QuorvelZenthHost::ModelSession;
+using QuorvelZenthSignal::ImpulseMatrix;
 
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
                            const LinkSettings& linkSettings)

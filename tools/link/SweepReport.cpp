@@ -1,4 +1,3 @@
-#include "OutputFile.h"
 #include "SweepReport.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <stdexcept>
 
 #include "Gnuplot.h"
+#include "OutputFile.h"
 
 namespace QuorvelZenthLink {
 

@@ -26,7 +26,8 @@ std::vector<double> PrbsWave(std::size_t samplesPerBit, std::size_t count, int o
     std::vector<double> wave;
     wave.reserve(samplesPerBit * count);
     Prbs prbs(order);
-    for (std::size_t b = 0; b < count; ++b) wave.insert(wave.end(), samplesPerBit, prbs.Next() ? 0.5 : -0.5);
+    for (std::size_t b = 0; b < count; ++b)
+        wave.insert(wave.end(), samplesPerBit, prbs.Next() ? 0.5 : -0.5);
     return wave;
 }
 

@@ -79,8 +79,7 @@ EyeOpening TimeDomainEye::Opening() const {
     eye.threshold = 0.5 * (at.lowestOne + at.highestZero);
     const auto open = [&](long offset) {
         const DecisionExtremes& e = offsets[static_cast<std::size_t>(offset + reach)];
-        return e.decided() && e.lowestOne > eye.threshold &&
-               e.highestZero < eye.threshold;
+        return e.decided() && e.lowestOne > eye.threshold && e.highestZero < eye.threshold;
     };
     long first = best, last = best;
     while (first > -reach && open(first - 1)) --first;
