@@ -33,14 +33,7 @@ namespace {
 using QuorvelZenthSignal::ImpulseMatrix;
 
 void Dump(const std::string& path, const std::vector<double>& values) {
-    if (path.empty()) return;
-    std::string text;
-    char number[32];
-    for (double value : values) {
-        text.append(number, static_cast<std::size_t>(
-                                std::snprintf(number, sizeof number, "%.17g\n", value)));
-    }
-    QuorvelZenthSignal::WriteTextFile(path, text);
+    if (!path.empty()) QuorvelZenthSignal::WriteNumbers(path, values);
 }
 
 void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
