@@ -27,6 +27,7 @@
 #include "ExampleSignals.h"
 #include "HeapCounter.h"
 #include "InstructionSets.h"
+#include "Prbs.h"
 #include "ProcessorLimit.h"
 #include QZ_DESCRIPTION_HEADER
 
@@ -94,7 +95,7 @@ std::string GetWaveName(const Contender& engine, long callSize) {
 void GetWaveSamples(benchmark::State& state, Contender engine, long callSize) {
     std::vector<double> matrix(16, 0.0);
     void* memory = Init(engine, matrix, 16, "(Model (LTI_mode 0))");
-    const std::vector<double> source = QuorvelZenthHost::PrbsWave(64, waveBlock / 64);
+    const std::vector<double> source = QuorvelZenthSignal::PrbsWave(64, waveBlock / 64);
     std::vector<double> block(source.size());
     for (auto _ : state) {
         block = source;
@@ -110,7 +111,7 @@ void GetWaveSamples(benchmark::State& state, Contender engine, long callSize) {
 }
 
 void LinearModeInit(benchmark::State& state, Contender engine) {
-    const QuorvelZenthHost::ImpulseMatrix channel =
+    const QuorvelZenthSignal::ImpulseMatrix channel =
         QuorvelZenthHost::ExampleChannel(sampleInterval, columnRows, 0);
     for (auto _ : state) {
         std::vector<double> matrix = channel.values;

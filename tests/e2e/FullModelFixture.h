@@ -69,7 +69,7 @@ protected:
 };
 
 inline std::vector<double> Channel(long rows, long aggressors) {
-    QuorvelZenthHost::ImpulseMatrix matrix = QuorvelZenthHost::ExampleChannel(
+    QuorvelZenthSignal::ImpulseMatrix matrix = QuorvelZenthHost::ExampleChannel(
         dt, static_cast<std::size_t>(rows), static_cast<std::size_t>(aggressors));
     return matrix.values;
 }

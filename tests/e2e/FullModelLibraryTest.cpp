@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "Convolution.h"
 #include "FullModelFixture.h"
+#include "Prbs.h"
 
 using namespace QuorvelZenthTest;
 
@@ -145,7 +147,7 @@ TEST_F(FullModelLibrary, FractionalLevelsReachEachPathAsItsOwnLevel) {
         std::vector<double> matrix = Channel(rows, 0);
         Init init =
             Run(matrix, rows, 0, profile.ParameterString({{profile.fractionalParameter, level}}));
-        std::vector<double> wave = QuorvelZenthHost::PrbsWave(16, 30);
+        std::vector<double> wave = QuorvelZenthSignal::PrbsWave(16, 30);
         EXPECT_EQ(init.GetWave(wave), 1);
         EXPECT_EQ(init.Close(), 1);
         return std::make_pair(matrix, wave);
@@ -188,8 +190,8 @@ TEST_F(FullModelLibrary, ZeroColumnsAndEmptyColumnsKeepRatioOne) {
 
 TEST_F(FullModelLibrary, WaveformBlocksFormOneContinuousWaveform) {
     std::vector<double> channel = Channel(512, 0);
-    const std::vector<double> wave = QuorvelZenthHost::Convolve(QuorvelZenthHost::PrbsWave(64, 40),
-                                                                channel.data(), channel.size(), dt);
+    const std::vector<double> wave = QuorvelZenthSignal::Convolve(
+        QuorvelZenthSignal::PrbsWave(64, 40), channel.data(), channel.size(), dt);
     const std::string parameters = profile.ParameterString({{"LTI_mode", "0"}});
 
     std::vector<double> whole = wave;

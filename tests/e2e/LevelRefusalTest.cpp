@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FullModelFixture.h"
+#include "Prbs.h"
 
 using namespace QuorvelZenthTest;
 
@@ -41,7 +42,7 @@ TEST_F(FullModelLibrary, UnrunnableLevelsAreRefusedInBothFlows) {
                 subModelReports);
             EXPECT_EQ(log.find("pulse array created."), std::string::npos);
 
-            std::vector<double> wave = QuorvelZenthHost::PrbsWave(8, 10);
+            std::vector<double> wave = QuorvelZenthSignal::PrbsWave(8, 10);
             const std::vector<double> input = wave;
             for (int call = 0; call < 2; ++call) {
                 double clock[2] = {7, 7};
@@ -82,7 +83,7 @@ TEST_F(FullModelLibrary, LevelsThatRoundIntoRangeRunInBothFlows) {
                             profile.ParameterString({{parameter, value}, {"LTI_mode", mode}}));
             EXPECT_EQ(init.result, 1);
             EXPECT_EQ(init.message, untouched);
-            std::vector<double> wave = QuorvelZenthHost::PrbsWave(8, 10);
+            std::vector<double> wave = QuorvelZenthSignal::PrbsWave(8, 10);
             EXPECT_EQ(init.GetWave(wave), 1);
             EXPECT_EQ(init.Close(), 1);
         }

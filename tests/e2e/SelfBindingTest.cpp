@@ -15,6 +15,7 @@
 #include "AmiLibrary.h"
 #include "ExampleSignals.h"
 #include "ModelSession.h"
+#include "Prbs.h"
 
 using namespace QuorvelZenthHost;
 
@@ -31,7 +32,7 @@ std::string Outputs(const std::string& path) {
     AmiLibrary library(path);
     ModelSession session(library);
     ImpulseMatrix matrix = ExampleChannel(dt, 256, 1);
-    std::vector<double> wave = PrbsWave(64, 40);
+    std::vector<double> wave = QuorvelZenthSignal::PrbsWave(64, 40);
     std::string text = "init " + std::to_string(session.Init(matrix, dt, 1.25e-10, ""));
     text += " wave " + std::to_string(session.GetWave(wave, 1000));
     text += " close " + std::to_string(session.Close()) + "\n" + session.message() + "\n";

@@ -24,8 +24,8 @@ void Require(bool promise) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     try {
-        const QuorvelZenthHost::ImpulseMatrix matrix =
-            QuorvelZenthHost::ParseImpulseText(text, "fuzz.txt");
+        const QuorvelZenthSignal::ImpulseMatrix matrix =
+            QuorvelZenthSignal::ParseImpulseText(text, "fuzz.txt");
         Require(matrix.columns >= 1);
         Require(matrix.values.size() == matrix.rows * matrix.columns);
         for (double value : matrix.values) Require(std::isfinite(value));

@@ -154,9 +154,9 @@ TEST(ChannelInput, ChecksOfAChannelThatLoadsAreRecordedInTheSummary) {
 TEST(ChannelInput, FilesAboveTheSizeBoundAreRefusedBeforeReading) {
     ScratchFolder folder;
     const std::string file = folder.Write("eleven.txt", "0123456789\n");
-    EXPECT_EQ(QuorvelZenthHost::ReadRegularFile(file, 11), "0123456789\n");
+    EXPECT_EQ(QuorvelZenthSignal::ReadRegularFile(file, 11), "0123456789\n");
     try {
-        QuorvelZenthHost::ReadRegularFile(file, 10);
+        QuorvelZenthSignal::ReadRegularFile(file, 10);
         ADD_FAILURE() << "read a file above the bound";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), file + ": 11 bytes; at most 10 bytes are read");

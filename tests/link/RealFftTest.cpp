@@ -9,7 +9,7 @@
 
 #include "RealFft.h"
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 namespace {
 
 using Spectrum = std::vector<std::complex<double>>;
@@ -111,4 +111,4 @@ TEST(RealFftFastSize, IsTheNextSizeOfFactorsTwoThreeAndFive) {
 }
 
 }  // namespace
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

@@ -98,7 +98,7 @@ TEST(StatisticalEye, BandLimitedChannelMatchesAFineGridConvolution) {
     for (std::size_t n = 0; n < impulse.size(); ++n)
         impulse[n] = channel.Impulse(static_cast<double>(n) * step);
     const std::vector<double> pulse =
-        QuorvelZenthLink::PulseResponse(impulse.data(), impulse.size(), spb, step);
+        QuorvelZenthSignal::PulseResponse(impulse.data(), impulse.size(), spb, step);
     const double ber = 1e-12;
     const StatisticalEye eye(pulse, spb, step, At(ber));
     long first = 0;

@@ -7,8 +7,8 @@
 
 namespace QuorvelZenthDatasheet {
 
-using QuorvelZenthHost::ImpulseMatrix;
 using QuorvelZenthHost::ModelSession;
+using QuorvelZenthSignal::ImpulseMatrix;
 
 ModelProbe::ModelProbe(const std::string& libraryPath, double sampleInterval, double bitTime)
     : library(libraryPath), dt(sampleInterval), bit(bitTime) {}

@@ -27,7 +27,7 @@ public:
     std::size_t samplesPerBit() const;
 
 private:
-    QuorvelZenthHost::ImpulseMatrix Column(const std::vector<double>& impulse) const;
+    QuorvelZenthSignal::ImpulseMatrix Column(const std::vector<double>& impulse) const;
 
     QuorvelZenthHost::AmiLibrary library;
     double dt;

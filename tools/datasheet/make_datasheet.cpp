@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -20,10 +19,14 @@
 #include <vector>
 
 #include "AmiFile.h"
+#include "Convolution.h"
 #include "ExampleSignals.h"
 #include "ModelProbe.h"
+#include "OutputFile.h"
+#include "Prbs.h"
 #include "ResponseMeasures.h"
 #include "SvgChart.h"
+#include "WaveformEye.h"
 
 namespace QuorvelZenthDatasheet {
 namespace {
@@ -117,8 +120,8 @@ struct Eye {
 // intervals around the best sampling phase, and its vertical opening.
 Eye EyeOf(const std::vector<double>& wave, std::size_t bits, std::size_t samplesPerBit) {
     const std::size_t settle = 40;
-    const auto pattern = QuorvelZenthHost::PrbsBits(bits);
-    const auto summary = QuorvelZenthHost::Eye(wave, pattern, samplesPerBit, settle);
+    const auto pattern = QuorvelZenthSignal::PrbsBits(bits);
+    const auto summary = QuorvelZenthSignal::Eye(wave, pattern, samplesPerBit, settle);
     Eye eye;
     eye.height = summary.height;
     for (std::size_t b = settle; b + 2 < bits && eye.traces.size() < 300; ++b) {
@@ -247,11 +250,11 @@ void ConsistencyFigure(Page& page, ModelProbe& model, const std::string& name,
     const std::size_t bits = 200, spb = model.samplesPerBit();
     const auto channel = ExampleChannel();
     const auto shaped = model.Impulse(channel, parameters);
-    const auto prbs = QuorvelZenthHost::PrbsWave(spb, bits);
+    const auto prbs = QuorvelZenthSignal::PrbsWave(spb, bits);
     const auto statistical =
-        QuorvelZenthHost::Convolve(prbs, shaped.data(), shaped.size(), sampleInterval);
+        QuorvelZenthSignal::Convolve(prbs, shaped.data(), shaped.size(), sampleInterval);
     const auto received =
-        QuorvelZenthHost::Convolve(prbs, channel.data(), channel.size(), sampleInterval);
+        QuorvelZenthSignal::Convolve(prbs, channel.data(), channel.size(), sampleInterval);
     const auto waveform = model.Wave(channel, received, parameters);
     double largest = 0, worst = 0;
     for (std::size_t n = 40 * spb; n < prbs.size(); ++n) {
@@ -298,9 +301,9 @@ void LinkSection(Page& page, ModelProbe& tx, ModelProbe& rx) {
                     {"lossy line (tau 60 ps, DC gain 0.5)", LossyLine()}};
     for (const auto& channel : channels) {
         const auto sent =
-            tx.Wave(UnitImpulse(), QuorvelZenthHost::PrbsWave(spb, bits), txParameters);
-        const auto arriving = QuorvelZenthHost::Convolve(sent, channel.impulse.data(),
-                                                         channel.impulse.size(), sampleInterval);
+            tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), txParameters);
+        const auto arriving = QuorvelZenthSignal::Convolve(sent, channel.impulse.data(),
+                                                           channel.impulse.size(), sampleInterval);
         const auto received = rx.Wave(channel.impulse, arriving, rxParameters);
         Eye eye = EyeOf(received, bits, spb);
         SvgChart chart(std::string("Eye over the ") + channel.name, "time (UI)", "output (V)");
@@ -349,17 +352,7 @@ int Run(int argc, char** argv) {
     (void)AmiFile::Read(argv[8]);
     PassThroughSection(page, argv[7]);
 
-    const std::string partial = output + ".partial";
-    std::remove(partial.c_str());
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << page.Html(version);
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + partial);
-    }
-    if (std::rename(partial.c_str(), output.c_str()) != 0) {
-        throw std::runtime_error("cannot rename " + partial + " to " + output);
-    }
+    QuorvelZenthSignal::WriteTextFile(output, page.Html(version));
     return 0;
 }
 

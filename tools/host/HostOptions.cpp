@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -109,51 +110,65 @@ void CheckCombination(const HostOptions& options) {
 
 HostOptions HostOptions::Parse(int argc, char** argv) {
     HostOptions options;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--link")
-            options.link = true;
-        else if (arg == "--ibs")
-            options.ibsFile = value();
-        else if (arg == "--model")
-            options.modelName = value();
-        else if (arg == "--set")
-            options.settings.push_back(Setting(value()));
-        else if (arg == "--impulse")
-            options.impulseFile = value();
-        else if (arg == "--rows")
-            options.rows = Count(arg, value(), 1, maxRows);
-        else if (arg == "--aggressors")
-            options.aggressors = Count(arg, value(), 0, maxAggressors);
-        else if (arg == "--params") {
-            options.parameters = value();
-            options.parametersGiven = true;
-        } else if (arg == "--tx-params")
-            options.transmitterParameters = value();
-        else if (arg == "--rx-params")
-            options.receiverParameters = value();
-        else if (arg == "--sample-interval")
-            options.sampleInterval = Seconds(arg, value());
-        else if (arg == "--bit-time")
-            options.bitTime = Seconds(arg, value());
-        else if (arg == "--bits")
-            options.bits = Count(arg, value(), 0, maxBits);
-        else if (arg == "--block")
-            options.block = Count(arg, value(), 1, maxBlock);
-        else if (arg == "--dump-impulse")
-            options.impulseDump = value();
-        else if (arg == "--dump-wave")
-            options.waveDump = value();
-        else if (!arg.empty() && arg[0] == '-')
-            throw UsageError("unknown option " + arg);
-        else
-            options.libraries.push_back(arg);
+    // The usage and --help are ami_host's own; unknown options are left
+    // over for the one-line refusal below rather than CLI11's wording.
+    CLI::App app("ami_host", "ami_host");
+    app.set_help_flag();
+    app.allow_extras();
+    // As a simulator's command line: the last of a repeated option counts.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    // Every value is checked by our own rules, so the message names the
+    // option and its bounds the same way whatever the fault.
+    const auto count = [&](const std::string& name, std::size_t& target, std::size_t low,
+                           std::size_t high) {
+        app.add_option_function<std::string>(name,
+                                             [&target, name, low, high](const std::string& text) {
+                                                 target = Count(name, text, low, high);
+                                             });
+    };
+    const auto seconds = [&](const std::string& name, double& target) {
+        app.add_option_function<std::string>(
+            name, [&target, name](const std::string& text) { target = Seconds(name, text); });
+    };
+    std::vector<std::string> settings;
+    app.add_option("library", options.libraries);
+    app.add_flag("--link", options.link);
+    app.add_option("--ibs", options.ibsFile);
+    app.add_option("--model", options.modelName);
+    app.add_option("--set", settings)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+    app.add_option("--impulse", options.impulseFile);
+    count("--rows", options.rows, 1, maxRows);
+    count("--aggressors", options.aggressors, 0, maxAggressors);
+    app.add_option_function<std::string>("--params", [&options](const std::string& text) {
+        options.parameters = text;
+        options.parametersGiven = true;
+    });
+    app.add_option("--tx-params", options.transmitterParameters);
+    app.add_option("--rx-params", options.receiverParameters);
+    seconds("--sample-interval", options.sampleInterval);
+    seconds("--bit-time", options.bitTime);
+    count("--bits", options.bits, 0, maxBits);
+    count("--block", options.block, 1, maxBlock);
+    app.add_option("--dump-impulse", options.impulseDump);
+    app.add_option("--dump-wave", options.waveDump);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ArgumentMismatch&) {
+        // Values are taken whatever they look like, so the only mismatch is
+        // an option at the end of the line with its value missing.
+        throw UsageError(std::string(argv[argc - 1]) + " needs a value");
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(error.what());
     }
+    for (const std::string& extra : app.remaining()) {
+        if (!extra.empty() && extra[0] == '-') throw UsageError("unknown option " + extra);
+        options.libraries.push_back(extra);
+    }
+    for (const std::string& setting : settings) options.settings.push_back(Setting(setting));
     CheckCombination(options);
     CheckDump("--dump-impulse", options.impulseDump);
     CheckDump("--dump-wave", options.waveDump);

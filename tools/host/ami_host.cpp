@@ -24,14 +24,20 @@
 #endif
 
 #include "AmiLibrary.h"
+#include "Convolution.h"
 #include "ExampleSignals.h"
 #include "HostOptions.h"
+#include "ImpulseFile.h"
 #include "KitError.h"
 #include "KitModel.h"
 #include "ModelSession.h"
 #include "OutputFile.h"
+#include "Prbs.h"
+#include "PulseResponse.h"
+#include "WaveformEye.h"
 
 using namespace QuorvelZenthHost;
+using namespace QuorvelZenthSignal;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Gnuplot.h"
+#include "OutputFile.h"
 
 namespace QuorvelZenthLink {
 
@@ -40,7 +41,7 @@ void WriteBathtubCsv(const std::string& path, const Bathtubs& bathtubs) {
                 << PlotNumber(point.ber.atLeast) << ',' << (point.BelowFloor() ? 1 : 0) << '\n';
         }
     }
-    WriteTextFile(path, csv.str());
+    QuorvelZenthSignal::WriteTextFile(path, csv.str());
 }
 
 void WritePulseCsv(const std::string& path, const std::vector<double>& channel,
@@ -53,7 +54,7 @@ void WritePulseCsv(const std::string& path, const std::vector<double>& channel,
             << PlotNumber(n < channel.size() ? channel[n] : 0.0) << ','
             << PlotNumber(n < link.size() ? link[n] : 0.0) << '\n';
     }
-    WriteTextFile(path, csv.str());
+    QuorvelZenthSignal::WriteTextFile(path, csv.str());
 }
 
 }  // namespace QuorvelZenthLink

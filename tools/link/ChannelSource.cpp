@@ -8,6 +8,7 @@
 
 #include "ChannelChecks.h"
 #include "FrequencyToImpulse.h"
+#include "ImpulseFile.h"
 #include "InputError.h"
 #include "ReferenceImpedance.h"
 #include "ThroughResponse.h"
@@ -136,7 +137,7 @@ Channel Load(const ChannelOptions& options) {
         channel.info.kind = "example";
     } else {
         try {
-            channel.matrix = QuorvelZenthHost::ReadImpulseFile(options.file);
+            channel.matrix = QuorvelZenthSignal::ReadImpulseFile(options.file);
         } catch (const std::runtime_error& error) {
             throw InputError(error.what());
         }

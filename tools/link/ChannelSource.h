@@ -47,7 +47,7 @@ struct ChannelInfo {
 };
 
 struct Channel {
-    QuorvelZenthHost::ImpulseMatrix matrix;  // column 0 the through channel, 1/s
+    QuorvelZenthSignal::ImpulseMatrix matrix;  // column 0 the through channel, 1/s
     ChannelInfo info;
 };
 

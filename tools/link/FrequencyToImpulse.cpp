@@ -8,6 +8,8 @@
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::RealFft;
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;

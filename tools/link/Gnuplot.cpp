@@ -91,30 +91,6 @@ void RunGnuplot(const std::string& script) {
     throw std::runtime_error("gnuplot failed on " + script + ": " + said);
 }
 
-void WriteTextFile(const std::string& path, const std::string& text) {
-    // A fresh file of our own, renamed over `path`: a link or FIFO placed
-    // under either name is replaced or refused, never written through.
-    const std::string partial = path + ".partial-" + std::to_string(getpid());
-    const int file =
-        open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file < 0) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t now = write(file, text.data() + written, text.size() - written);
-        if (now < 0 && errno == EINTR) continue;
-        if (now <= 0) break;
-        written += static_cast<std::size_t>(now);
-    }
-    const int cause = written < text.size() ? errno : 0;
-    if (close(file) != 0 || cause != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(cause != 0 ? cause : errno);
-        unlink(partial.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + reason);
-    }
-}
-
 namespace {
 
 std::string Significant(double value, int digits) {

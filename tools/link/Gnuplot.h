@@ -16,11 +16,6 @@ void RunGnuplot(const std::string& script);
 // What the results of a run say where no picture could be drawn.
 extern const char* const kNoGnuplot;
 
-// Writes a file whole: into a private file beside `path`, renamed over it,
-// so that a link or FIFO there is replaced, never written through. Throws
-// std::runtime_error with the cause when it cannot.
-void WriteTextFile(const std::string& path, const std::string& text);
-
 // Numbers for data files and scripts (nine significant digits) and for
 // titles and keys (four).
 std::string PlotNumber(double value);

@@ -13,8 +13,13 @@
 
 namespace QuorvelZenthLink {
 
-using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthSignal::StreamingConvolver;
+
+using QuorvelZenthSignal::Prbs;
+using QuorvelZenthSignal::PulseResponse;
+
 using QuorvelZenthHost::ModelSession;
+using QuorvelZenthSignal::ImpulseMatrix;
 
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
                            const LinkSettings& linkSettings)

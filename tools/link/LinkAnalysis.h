@@ -14,6 +14,8 @@
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::TimeDomainEye;
+
 struct LinkSettings {
     double sampleInterval = 1.953125e-12;
     double bitTime = 1.25e-10;
@@ -77,7 +79,7 @@ public:
 
 private:
     void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model, ModelInit& record,
-              QuorvelZenthHost::ImpulseMatrix& matrix);
+              QuorvelZenthSignal::ImpulseMatrix& matrix);
 
     ModelSource& tx;
     ModelSource& rx;

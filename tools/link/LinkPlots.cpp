@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Gnuplot.h"
+#include "OutputFile.h"
 
 namespace QuorvelZenthLink {
 
@@ -61,9 +62,9 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
         if (t < from || t > to) continue;
         cursorData << PlotNumber(t) << ' ' << PlotNumber(cursors[k]) << " c" << index << '\n';
     }
-    WriteTextFile(File("pulse_link.dat"), linkData.str());
-    WriteTextFile(File("pulse_channel.dat"), channelData.str());
-    WriteTextFile(File("pulse_cursors.dat"), cursorData.str());
+    QuorvelZenthSignal::WriteTextFile(File("pulse_link.dat"), linkData.str());
+    QuorvelZenthSignal::WriteTextFile(File("pulse_channel.dat"), channelData.str());
+    QuorvelZenthSignal::WriteTextFile(File("pulse_cursors.dat"), cursorData.str());
 
     std::ostringstream script;
     script << GnuplotPngHeader(png, 1100, 650) << "set title "
@@ -83,7 +84,7 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
               "phase, one bit apart', \\\n  "
            << GnuplotQuoted(File("pulse_cursors.dat"))
            << " using 1:2:3 with labels offset 0,1 font ',9' notitle\n";
-    WriteTextFile(File("pulse.gp"), script.str());
+    QuorvelZenthSignal::WriteTextFile(File("pulse.gp"), script.str());
     RunGnuplot(File("pulse.gp"));
 }
 
@@ -116,9 +117,9 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
     };
     curve(horizontal, bathtubs.time, 1e12);
     curve(vertical, bathtubs.voltage, 1);
-    WriteTextFile(File("stateye_map.dat"), map.str());
-    WriteTextFile(File("stateye_time.dat"), horizontal.str());
-    WriteTextFile(File("stateye_voltage.dat"), vertical.str());
+    QuorvelZenthSignal::WriteTextFile(File("stateye_map.dat"), map.str());
+    QuorvelZenthSignal::WriteTextFile(File("stateye_time.dat"), horizontal.str());
+    QuorvelZenthSignal::WriteTextFile(File("stateye_voltage.dat"), vertical.str());
 
     // The voltage bathtub spans twice the thresholds whose error ratio is
     // below 1e-2, so that its walls fill the picture.
@@ -193,7 +194,7 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
            << PlotNumber(span) << "]\n"
            << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat"))) << "unset multiplot\n";
-    WriteTextFile(File("stateye.gp"), script.str());
+    QuorvelZenthSignal::WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
 }
 
@@ -213,7 +214,7 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
         }
         data << '\n';
     }
-    WriteTextFile(File("eye_density.dat"), data.str());
+    QuorvelZenthSignal::WriteTextFile(File("eye_density.dat"), data.str());
 
     const EyeOpening opening = eye.Opening();
     const double phase = opening.phase * 1e12;
@@ -243,7 +244,7 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
                                 ShortNumber(opening.width * 1e12) + " ps (all observed bits)");
     }
     script << "\n";
-    WriteTextFile(File("eye.gp"), script.str());
+    QuorvelZenthSignal::WriteTextFile(File("eye.gp"), script.str());
     RunGnuplot(File("eye.gp"));
 }
 

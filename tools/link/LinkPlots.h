@@ -9,6 +9,8 @@
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::TimeDomainEye;
+
 // The pictures of a link run, drawn by gnuplot from data files and scripts
 // written into `work` (kept, so that a picture can be redrawn or restyled).
 // `link` names the link in the titles. Each throws std::runtime_error when

@@ -100,7 +100,7 @@ void ModelSource::Load(const std::string& path) {
 }
 
 void ModelSource::AskLibrary(const ModelOptions& options, double sampleInterval, double bitTime) {
-    QuorvelZenthHost::ImpulseMatrix probe;
+    QuorvelZenthSignal::ImpulseMatrix probe;
     probe.rows = 16;
     probe.columns = 1;
     probe.values.assign(probe.rows, 0.0);

@@ -1,3 +1,4 @@
+#include "OutputFile.h"
 #include "OutputFolder.h"
 
 #include <sys/stat.h>
@@ -121,7 +122,7 @@ OutputFolder::~OutputFolder() {
 }
 
 void OutputFolder::WriteSummary(const nlohmann::json& summary) const {
-    WriteTextFile(File("summary.json"), summary.dump(2) + "\n");
+    QuorvelZenthSignal::WriteTextFile(File("summary.json"), summary.dump(2) + "\n");
 }
 
 void OutputFolder::Commit() {

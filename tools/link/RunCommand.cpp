@@ -12,34 +12,33 @@
 
 #include "Commands.h"
 #include "Gnuplot.h"
+#include "ImpulseMatrix.h"
 #include "Interrupts.h"
 #include "ModelNotices.h"
 #include "ModelStderr.h"
 #include "ModelSession.h"
+#include "OutputFile.h"
 #include "Prbs.h"
 #include "Progress.h"
 #include "StreamingConvolver.h"
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::StreamingConvolver;
+
+using QuorvelZenthSignal::Prbs;
+
 namespace {
 
-using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthSignal::ImpulseMatrix;
 
 void Dump(const std::string& path, const std::vector<double>& values) {
-    if (path.empty()) return;
-    std::string text;
-    char number[32];
-    for (double value : values) {
-        text.append(number, static_cast<std::size_t>(
-                                std::snprintf(number, sizeof number, "%.17g\n", value)));
-    }
-    WriteTextFile(path, text);
+    if (!path.empty()) QuorvelZenthSignal::WriteNumbers(path, values);
 }
 
 void PrintImpulse(const char* label, const ImpulseMatrix& matrix, double dt) {
-    const QuorvelZenthHost::ColumnSummary summary =
-        QuorvelZenthHost::Summarize(matrix.column(0), matrix.rows, dt);
+    const QuorvelZenthSignal::ColumnSummary summary =
+        QuorvelZenthSignal::Summarize(matrix.column(0), matrix.rows, dt);
     std::printf("%s: rows %zu, columns %zu; column 0 peak %g at sample %zu, area %g\n", label,
                 matrix.rows, matrix.columns, summary.peak, summary.peakIndex, summary.area);
 }

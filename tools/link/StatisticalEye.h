@@ -4,19 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "EyeOpening.h"
 #include "JitterNoise.h"
 #include "PhaseDistribution.h"
 
 namespace QuorvelZenthLink {
 
-// The opening of an eye, the same quantities for both flows.
-struct EyeOpening {
-    double height = 0;      // V: span of decision thresholds that keep the error ratio in bounds
-    double width = 0;       // s: open sampling phases times the sample interval
-    double widthStart = 0;  // s: the first open phase, after cursor 0
-    double phase = 0;       // s: the sampling phase, after cursor 0 (the pulse response's peak)
-    double threshold = 0;   // V: the middle of the vertical opening at that phase
-};
+using QuorvelZenthSignal::EyeOpening;
 
 struct EyeSettings {
     double ber = 1e-12;

@@ -15,9 +15,11 @@
 
 namespace QuorvelZenthLink {
 
+using QuorvelZenthSignal::PulseResponse;
+
 namespace {
 
-using QuorvelZenthHost::ImpulseMatrix;
+using QuorvelZenthSignal::ImpulseMatrix;
 using QuorvelZenthHost::ModelSession;
 
 std::string Described(const ParameterValues& values) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Gnuplot.h"
+#include "OutputFile.h"
 
 namespace QuorvelZenthLink {
 
@@ -47,7 +48,7 @@ void WriteSweepCsv(const std::string& path, const SweepGrid& grid, const SweepOu
             << PlotNumber(point.width / bitTime) << ',' << PlotNumber(point.phase) << ','
             << PlotNumber(point.pulsePeak) << ',' << CsvField(point.notice) << '\n';
     }
-    WriteTextFile(path, csv.str());
+    QuorvelZenthSignal::WriteTextFile(path, csv.str());
 }
 
 std::pair<std::size_t, std::size_t> TellingAxes(const SweepGrid& grid,
@@ -102,7 +103,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
         }
         data << '\n';
     }
-    WriteTextFile(work + "/sweep_slice.dat", data.str());
+    QuorvelZenthSignal::WriteTextFile(work + "/sweep_slice.dat", data.str());
 
     auto tics = [](const SweepAxis& axis) {
         std::string text = "(";
@@ -155,7 +156,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepGrid&
                   "noborder lc rgb '#9a9a9a' title 'closed at this BER', \\\n  '+' using ("
                << best[xAxis] << "):(" << best[yAxis] << ")" << marker;
     }
-    WriteTextFile(work + "/sweep.gp", script.str());
+    QuorvelZenthSignal::WriteTextFile(work + "/sweep.gp", script.str());
     RunGnuplot(work + "/sweep.gp");
 }
 

@@ -308,7 +308,7 @@ TouchstoneData ParseTouchstone(const std::string& text, const std::string& name)
 TouchstoneData ReadTouchstone(const std::string& path) {
     std::string text;
     try {
-        text = QuorvelZenthHost::ReadRegularFile(path, largestTouchstoneBytes);
+        text = QuorvelZenthSignal::ReadRegularFile(path, largestTouchstoneBytes);
     } catch (const std::runtime_error& error) {
         throw InputError(error.what());
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <kissfft/kissfft.hh>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 // The transforms are the header-only template of KISS FFT (BSD licence), in
 // double precision.
@@ -95,4 +95,4 @@ std::size_t RealFft::FastSize(std::size_t minimum) {
     }
 }
 
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

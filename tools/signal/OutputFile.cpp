@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-namespace QuorvelZenthHost {
+namespace QuorvelZenthSignal {
 
 namespace {
 
@@ -29,12 +29,16 @@ std::FILE* StreamOf(int descriptor) { return _fdopen(descriptor, "wb"); }
 void Release(int descriptor) { _close(descriptor); }
 #else
 int CreateFresh(const std::string& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 int ProcessId() { return static_cast<int>(getpid()); }
 std::FILE* StreamOf(int descriptor) { return fdopen(descriptor, "wb"); }
 void Release(int descriptor) { close(descriptor); }
 #endif
+
+std::runtime_error CannotWrite(const std::string& target, const std::string& cause) {
+    return std::runtime_error("cannot write " + target + ": " + cause);
+}
 
 // Closes the stream, and removes the private file unless it was renamed.
 class PrivateFile {
@@ -51,8 +55,9 @@ public:
             if (stream == nullptr) Release(descriptor);
         }
         if (stream == nullptr) {
+            const int cause = errno;
             name.clear();
-            throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
+            throw CannotWrite(target, std::strerror(cause));
         }
     }
     PrivateFile(const PrivateFile&) = delete;
@@ -62,30 +67,50 @@ public:
         if (!name.empty()) std::remove(name.c_str());
     }
 
-    std::FILE* file() const { return stream; }
+    void Write(const std::string& text) {
+        if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && writeCause == 0) {
+            writeCause = errno != 0 ? errno : EIO;
+        }
+    }
 
+    // A fault of any write, or of the close that flushes the last of them,
+    // keeps the target as it was.
     void RenameTo(const std::string& target) {
-        const bool written = std::ferror(stream) == 0;
+        if (std::ferror(stream) != 0 && writeCause == 0) writeCause = EIO;
+        errno = 0;
         const bool closed = std::fclose(stream) == 0;
+        const int closeCause = errno != 0 ? errno : EIO;
         stream = nullptr;
-        if (!written || !closed) throw std::runtime_error("cannot write " + target);
+        if (writeCause != 0) throw CannotWrite(target, std::strerror(writeCause));
+        if (!closed) throw CannotWrite(target, std::strerror(closeCause));
         std::error_code error;
         std::filesystem::rename(name, target, error);
-        if (error) throw std::runtime_error("cannot write " + target + ": " + error.message());
+        if (error) throw CannotWrite(target, error.message());
         name.clear();
     }
 
 private:
     std::string name;
     std::FILE* stream = nullptr;
+    int writeCause = 0;
 };
 
 }  // namespace
 
-void WriteNumbers(const std::string& path, const std::vector<double>& values) {
+void WriteTextFile(const std::string& path, const std::string& text) {
     PrivateFile file(path);
-    for (double value : values) std::fprintf(file.file(), "%.17g\n", value);
+    file.Write(text);
     file.RenameTo(path);
 }
 
-}  // namespace QuorvelZenthHost
+void WriteNumbers(const std::string& path, const std::vector<double>& values) {
+    std::string text;
+    char number[32];
+    for (double value : values) {
+        const int length = std::snprintf(number, sizeof number, "%.17g\n", value);
+        text.append(number, static_cast<std::size_t>(length));
+    }
+    WriteTextFile(path, text);
+}
+
+}  // namespace QuorvelZenthSignal

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace QuorvelZenthHost {
+namespace QuorvelZenthSignal {
 
 // Input files larger than this are refused before anything is read: far
 // beyond any channel description, and small enough to hold in memory.
@@ -17,4 +17,4 @@ constexpr std::size_t largestInputFileBytes = std::size_t{256} << 20;
 std::string ReadRegularFile(const std::string& path,
                             std::size_t limitBytes = largestInputFileBytes);
 
-}  // namespace QuorvelZenthHost
+}  // namespace QuorvelZenthSignal

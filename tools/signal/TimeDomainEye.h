@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "StatisticalEye.h"
+#include "EyeOpening.h"
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 // The eye of a received waveform against the bits that made it, gathered
 // block by block. Bit d is expected at sample d x samplesPerBit + delay (the
@@ -42,12 +42,6 @@ public:
     double highest() const { return high; }
 
 private:
-    struct Extremes {
-        double lowestOne = 1e300;
-        double highestZero = -1e300;
-        std::size_t ones = 0, zeros = 0;
-    };
-
     long BestOffset() const;
 
     std::size_t spb;
@@ -57,10 +51,10 @@ private:
     double limit;
     std::size_t bins;
     long reach;  // offsets run from -reach to reach - 1 samples
-    std::vector<Extremes> offsets;
+    std::vector<DecisionExtremes> offsets;
     std::vector<std::uint32_t> counts;
     std::size_t outside = 0;
     double low = 1e300, high = -1e300;
 };
 
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

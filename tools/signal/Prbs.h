@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 // Pseudo-random bit sequences of the usual polynomials, from the all-ones
 // state: PRBS-7 x^7 + x^6 + 1 (the host's sequence), PRBS-15
@@ -25,4 +27,10 @@ private:
     std::uint32_t state;
 };
 
-}  // namespace QuorvelZenthLink
+// The first `count` bits of PRBS-`order`.
+std::vector<int> PrbsBits(std::size_t count, int order = 7);
+
+// Those bits at +-0.5 (1 high), each held for samplesPerBit samples.
+std::vector<double> PrbsWave(std::size_t samplesPerBit, std::size_t count, int order = 7);
+
+}  // namespace QuorvelZenthSignal

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 TimeDomainEye::TimeDomainEye(std::size_t samplesPerBit, double sampleInterval, std::size_t delay_,
                              std::size_t settleBits, double range, std::size_t voltageBins)
@@ -43,14 +43,8 @@ void TimeDomainEye::Add(const double* samples, std::size_t count, std::size_t fi
         for (; offset < reach; offset += period) {
             const long bit = (n - delay - offset) / period;
             if (bit < static_cast<long>(settle) || bit >= static_cast<long>(bits.size())) continue;
-            Extremes& at = offsets[static_cast<std::size_t>(offset + reach)];
-            if (bits[static_cast<std::size_t>(bit)]) {
-                at.lowestOne = std::min(at.lowestOne, value);
-                ++at.ones;
-            } else {
-                at.highestZero = std::max(at.highestZero, value);
-                ++at.zeros;
-            }
+            offsets[static_cast<std::size_t>(offset + reach)].Add(
+                bits[static_cast<std::size_t>(bit)] != 0, value);
         }
     }
 }
@@ -59,9 +53,9 @@ long TimeDomainEye::BestOffset() const {
     long best = 0;
     double bestHeight = -1e300;
     for (long offset = -reach; offset < reach; ++offset) {
-        const Extremes& at = offsets[static_cast<std::size_t>(offset + reach)];
-        if (at.ones == 0 || at.zeros == 0) continue;
-        const double height = at.lowestOne - at.highestZero;
+        const DecisionExtremes& at = offsets[static_cast<std::size_t>(offset + reach)];
+        if (!at.decided()) continue;
+        const double height = at.height();
         if (height > bestHeight || (height == bestHeight && std::labs(offset) < std::labs(best))) {
             bestHeight = height;
             best = offset;
@@ -71,22 +65,21 @@ long TimeDomainEye::BestOffset() const {
 }
 
 std::size_t TimeDomainEye::decidedBits() const {
-    const Extremes& at = offsets[static_cast<std::size_t>(BestOffset() + reach)];
+    const DecisionExtremes& at = offsets[static_cast<std::size_t>(BestOffset() + reach)];
     return at.ones + at.zeros;
 }
 
 EyeOpening TimeDomainEye::Opening() const {
     EyeOpening eye;
     const long best = BestOffset();
-    const Extremes& at = offsets[static_cast<std::size_t>(best + reach)];
+    const DecisionExtremes& at = offsets[static_cast<std::size_t>(best + reach)];
     eye.phase = static_cast<double>(best) * dt;
-    if (at.ones == 0 || at.zeros == 0 || at.lowestOne <= at.highestZero) return eye;
-    eye.height = at.lowestOne - at.highestZero;
+    if (!at.decided() || at.height() <= 0) return eye;
+    eye.height = at.height();
     eye.threshold = 0.5 * (at.lowestOne + at.highestZero);
     const auto open = [&](long offset) {
-        const Extremes& e = offsets[static_cast<std::size_t>(offset + reach)];
-        return e.ones > 0 && e.zeros > 0 && e.lowestOne > eye.threshold &&
-               e.highestZero < eye.threshold;
+        const DecisionExtremes& e = offsets[static_cast<std::size_t>(offset + reach)];
+        return e.decided() && e.lowestOne > eye.threshold && e.highestZero < eye.threshold;
     };
     long first = best, last = best;
     while (first > -reach && open(first - 1)) --first;
@@ -96,4 +89,4 @@ EyeOpening TimeDomainEye::Opening() const {
     return eye;
 }
 
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace QuorvelZenthHost {
+namespace QuorvelZenthSignal {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string ReadRegularFile(const std::string& path, std::size_t limitBytes) {
 
 #endif
 
-}  // namespace QuorvelZenthHost
+}  // namespace QuorvelZenthSignal

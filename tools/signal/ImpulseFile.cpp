@@ -8,7 +8,7 @@
 
 #include "RegularFile.h"
 
-namespace QuorvelZenthHost {
+namespace QuorvelZenthSignal {
 
 namespace {
 
@@ -93,4 +93,4 @@ ImpulseMatrix ReadImpulseFile(const std::string& path, const ImpulseFileLimits& 
     return ParseImpulseText(ReadRegularFile(path), path, limits);
 }
 
-}  // namespace QuorvelZenthHost
+}  // namespace QuorvelZenthSignal

@@ -6,7 +6,7 @@
 
 #include "RealFft.h"
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 // dt x (stream * impulse), one block after the other, by overlap-save FFT
 // convolution: the output of each block is what one direct convolution of
@@ -29,4 +29,4 @@ private:
     std::vector<double> scratch;
 };
 
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

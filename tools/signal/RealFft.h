@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 // A real FFT of one size, planned once. Both directions are unnormalised:
 // Inverse(Forward(x)) is size() times x. An even size runs as a complex
@@ -40,4 +40,4 @@ private:
     std::vector<std::complex<double>> unpacked;
 };
 
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 StreamingConvolver::StreamingConvolver(const double* impulse, std::size_t length, double dt,
                                        std::size_t blockSize)
@@ -36,4 +36,4 @@ void StreamingConvolver::Process(double* samples, std::size_t count) {
               output.begin() + static_cast<std::ptrdiff_t>(history + count), samples);
 }
 
-}  // namespace QuorvelZenthLink
+}  // namespace QuorvelZenthSignal

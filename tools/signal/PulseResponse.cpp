@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 std::vector<double> PulseResponse(const double* impulse, std::size_t rows,
                                   std::size_t samplesPerBit, double dt) {
@@ -25,4 +25,17 @@ std::vector<double> PulseResponse(const double* impulse, std::size_t rows,
     return pulse;
 }
 
-}  // namespace QuorvelZenthLink
+double PulsePeak(const double* impulse, std::size_t rows, std::size_t samplesPerBit, double dt) {
+    double peak = 0;
+    for (std::size_t n = 0; n < rows + samplesPerBit; ++n) {
+        double sum = 0;
+        for (std::size_t k = n >= samplesPerBit ? n - samplesPerBit + 1 : 0; k <= n && k < rows;
+             ++k) {
+            sum += impulse[k];
+        }
+        peak = std::max(peak, dt * sum);
+    }
+    return peak;
+}
+
+}  // namespace QuorvelZenthSignal

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace QuorvelZenthLink {
+namespace QuorvelZenthSignal {
 
 // The response to one bit of amplitude 1 (a rectangle of samplesPerBit
 // samples) of a sampled impulse response: dt times the sum of the last
@@ -11,4 +11,8 @@ namespace QuorvelZenthLink {
 std::vector<double> PulseResponse(const double* impulse, std::size_t rows,
                                   std::size_t samplesPerBit, double dt);
 
-}  // namespace QuorvelZenthLink
+// The largest value of that response (0 when none is positive), each value
+// summed afresh: the figure the host reports.
+double PulsePeak(const double* impulse, std::size_t rows, std::size_t samplesPerBit, double dt);
+
+}  // namespace QuorvelZenthSignal
