@@ -59,13 +59,18 @@ void ReadRing(const CircularBuffer<double>& ring, double* history) {
 }
 
 // The ring as `count` more firings leave it: the position advanced and
-// every slot holding the last sample written to it.
+// every slot holding the last sample written to it. `history` holds the
+// ring's contents after the firings, oldest first; only the slots the
+// firings wrote change, so a short block writes back only its samples.
 void WriteRing(const double* history, std::size_t count, CircularBuffer<double>& ring) {
     ring.position = (ring.position + count % ring.capacity) % ring.capacity;
-    const std::size_t oldest = OldestSlot(ring);
-    const std::size_t first = ring.capacity - oldest;
-    std::memcpy(ring.data + oldest, history, first * sizeof(double));
-    std::memcpy(ring.data, history + first, oldest * sizeof(double));
+    const std::size_t written = std::min(count, ring.capacity);
+    const std::size_t skipped = ring.capacity - written;
+    std::size_t slot = OldestSlot(ring) + skipped;
+    if (slot >= ring.capacity) slot -= ring.capacity;
+    const std::size_t first = std::min(written, ring.capacity - slot);
+    std::memcpy(ring.data + slot, history + skipped, first * sizeof(double));
+    std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
 }
 
 }  // namespace
