@@ -144,15 +144,28 @@ bool FilterChain::RunShort(FilterStage* stages, std::size_t historyDoubles, doub
     std::size_t chunk = count;
     while (needed(chunk) > Scratch::LocalDoubles && chunk / 2 >= MinimumChunk) chunk /= 2;
 
+    // Room for the kernel's aligned copies where a whole segment comes and
+    // they fit on the stack beside the rest.
+    std::size_t copiesDoubles = 0;
+    if (kernels.segment != 0 && count >= kernels.segment) {
+        for (std::size_t i = 0; i < filterCount; ++i) {
+            const ShiftedCopies copies =
+                ShiftedCopies::Of(stages[i].tapCount, kernels.lanes, kernels.segment);
+            copiesDoubles = std::max(copiesDoubles, copies.Doubles(kernels.lanes) + AlignmentSlack);
+        }
+        if (needed(chunk) + copiesDoubles > Scratch::LocalDoubles) copiesDoubles = 0;
+    }
+
     Scratch scratch;
-    double* run = scratch.Reserve(needed(chunk));
+    double* run = scratch.Reserve(needed(chunk) + copiesDoubles);
     if (run == nullptr) return false;
     for (std::size_t i = 0; i < filterCount; ++i) {
         stages[i].history = run;
         ReadRing(filters[i]->history, run);
         run += stages[i].historyLength + chunk;
     }
-    kernels.filterChain(stages, filterCount, samples, count, chunk);
+    double* const copies = copiesDoubles != 0 ? AlignForVectors(run) : nullptr;
+    kernels.filterChain(stages, filterCount, samples, count, chunk, copies);
     const std::size_t lastChunk = count - (count - 1) / chunk * chunk;
     for (std::size_t i = 0; i < filterCount; ++i) {
         WriteRing(stages[i].history + lastChunk, count, filters[i]->history);
