@@ -87,8 +87,14 @@ QZ_KERNEL_INLINE void FilterSegmentFromCopies(const FilterStage& stage, const do
         const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(r) - depth;
         const std::ptrdiff_t first = oldest - shift > 0 ? oldest - shift : 0;
         const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(segment) - shift;
-        std::memcpy(copies + r * shape.stride + first, x + first + shift,
-                    static_cast<std::size_t>(end - first) * sizeof(double));
+        // Aligned stores from the first whole vector of the copy on.
+        double* copy = copies + r * shape.stride;
+        std::ptrdiff_t m = first;
+        for (; m % static_cast<std::ptrdiff_t>(lanes) != 0 && m < end; ++m) copy[m] = x[m + shift];
+        for (; m + static_cast<std::ptrdiff_t>(lanes) <= end; m += lanes) {
+            Store(copy + m, Load<V>(x + m + shift));
+        }
+        for (; m < end; ++m) copy[m] = x[m + shift];
     }
     // Tap k = q lanes - r reads x[b lanes - k] = copy r at (b - q) lanes +
     // depth.
