@@ -3,8 +3,8 @@
 //
 // Each lane of a vector is one of consecutive outputs, read from the
 // stage's inputs laid out in time order after its history: every tap
-// multiplies the vector of inputs it reaches, so no input is copied more
-// than once per stage, however few samples a call brings, and the
+// multiplies the vector of inputs it reaches, so an input is copied at most
+// once per lane and stage, however few samples a call brings, and the
 // steps that follow a filter are applied while its sums are in registers.
 #pragma once
 
