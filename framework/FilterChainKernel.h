@@ -40,7 +40,8 @@ QZ_KERNEL_INLINE void ApplyStepsInRegisters(const FilterStage& stage, V (&sum)[B
 // order. `inputsOfTap(k)` points at x[-k], the first vector tap k
 // multiplies; the vectors of the later outputs follow it.
 template <typename V, std::size_t Block, typename InputsOfTap>
-QZ_KERNEL_INLINE void FilterVectorsFrom(const FilterStage& stage, InputsOfTap inputsOfTap, double* y) {
+QZ_KERNEL_INLINE void FilterVectorsFrom(const FilterStage& stage, InputsOfTap inputsOfTap,
+                                        double* y) {
     constexpr std::size_t lanes = LanesOf<V>;
     V sum[Block] = {};
     for (std::size_t k = 0; k < stage.tapCount; ++k) {
@@ -60,7 +61,8 @@ QZ_KERNEL_INLINE void FilterVectorsFrom(const FilterStage& stage, InputsOfTap in
 // The same reading x in place, where most vectors straddle two cache lines.
 template <typename V, std::size_t Block>
 QZ_KERNEL_INLINE void FilterVectors(const FilterStage& stage, const double* x, double* y) {
-    FilterVectorsFrom<V, Block>(stage, [x](std::size_t k) { return x - k; }, y);
+    const auto inPlace = [x](std::size_t k) { return x - k; };
+    FilterVectorsFrom<V, Block>(stage, inPlace, y);
 }
 
 // A segment of SegmentOutputs<V> outputs read from aligned copies of its
