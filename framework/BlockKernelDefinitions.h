@@ -16,15 +16,17 @@
 // throughout.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define QZ_DEFINE_BLOCK_KERNELS(Accessor, Set, Vector, ShortVector, Target)                        \
+#define QZ_DEFINE_BLOCK_KERNELS(Accessor, Set, Vector, ShortVector, CopiesSegment, Target)        \
     namespace QuorvelZenth {                                                                       \
     namespace {                                                                                    \
     __attribute__((target(Target))) void FilterChainOf##Accessor(const FilterStage* stages,        \
                                                                  std::size_t stageCount,           \
                                                                  double* samples,                  \
                                                                  std::size_t count,                \
-                                                                 std::size_t chunk) {              \
-        BlockKernelDetail::RunFilterChain<ShortVector>(stages, stageCount, samples, count, chunk); \
+                                                                 std::size_t chunk,                \
+                                                                 double* copies) {                 \
+        BlockKernelDetail::RunFilterChain<ShortVector>(stages, stageCount, samples, count, chunk,  \
+                                                       copies);                                    \
     }                                                                                              \
     __attribute__((target(Target))) void FilterRowsOf##Accessor(const FilterStage* stages,         \
                                                                 std::size_t stageCount,            \
@@ -50,6 +52,7 @@
     const BlockKernels& Accessor() {                                                               \
         static const BlockKernels kernels{Set,                                                     \
                                           BlockKernelDetail::LanesOf<Vector>,                      \
+                                          CopiesSegment,                                           \
                                           &FilterChainOf##Accessor,                                \
                                           &FilterRowsOf##Accessor,                                 \
                                           &ConvolvePulseOf##Accessor,                              \

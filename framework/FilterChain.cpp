@@ -59,13 +59,18 @@ void ReadRing(const CircularBuffer<double>& ring, double* history) {
 }
 
 // The ring as `count` more firings leave it: the position advanced and
-// every slot holding the last sample written to it.
+// every slot holding the last sample written to it. `history` holds the
+// ring's contents after the firings, oldest first; only the slots the
+// firings wrote change, so a short block writes back only its samples.
 void WriteRing(const double* history, std::size_t count, CircularBuffer<double>& ring) {
     ring.position = (ring.position + count % ring.capacity) % ring.capacity;
-    const std::size_t oldest = OldestSlot(ring);
-    const std::size_t first = ring.capacity - oldest;
-    std::memcpy(ring.data + oldest, history, first * sizeof(double));
-    std::memcpy(ring.data, history + first, oldest * sizeof(double));
+    const std::size_t written = std::min(count, ring.capacity);
+    const std::size_t skipped = ring.capacity - written;
+    std::size_t slot = OldestSlot(ring) + skipped;
+    if (slot >= ring.capacity) slot -= ring.capacity;
+    const std::size_t first = std::min(written, ring.capacity - slot);
+    std::memcpy(ring.data + slot, history + skipped, first * sizeof(double));
+    std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
 }
 
 }  // namespace
@@ -139,15 +144,28 @@ bool FilterChain::RunShort(FilterStage* stages, std::size_t historyDoubles, doub
     std::size_t chunk = count;
     while (needed(chunk) > Scratch::LocalDoubles && chunk / 2 >= MinimumChunk) chunk /= 2;
 
+    // Room for the kernel's aligned copies where a whole segment comes and
+    // they fit on the stack beside the rest.
+    std::size_t copiesDoubles = 0;
+    if (kernels.segment != 0 && count >= kernels.segment) {
+        for (std::size_t i = 0; i < filterCount; ++i) {
+            const ShiftedCopies copies =
+                ShiftedCopies::Of(stages[i].tapCount, kernels.lanes, kernels.segment);
+            copiesDoubles = std::max(copiesDoubles, copies.Doubles(kernels.lanes) + AlignmentSlack);
+        }
+        if (needed(chunk) + copiesDoubles > Scratch::LocalDoubles) copiesDoubles = 0;
+    }
+
     Scratch scratch;
-    double* run = scratch.Reserve(needed(chunk));
+    double* run = scratch.Reserve(needed(chunk) + copiesDoubles);
     if (run == nullptr) return false;
     for (std::size_t i = 0; i < filterCount; ++i) {
         stages[i].history = run;
         ReadRing(filters[i]->history, run);
         run += stages[i].historyLength + chunk;
     }
-    kernels.filterChain(stages, filterCount, samples, count, chunk);
+    double* const copies = copiesDoubles != 0 ? AlignForVectors(run) : nullptr;
+    kernels.filterChain(stages, filterCount, samples, count, chunk, copies);
     const std::size_t lastChunk = count - (count - 1) / chunk * chunk;
     for (std::size_t i = 0; i < filterCount; ++i) {
         WriteRing(stages[i].history + lastChunk, count, filters[i]->history);

@@ -10,8 +10,8 @@ namespace QuorvelZenth {
 // A model's selected signal path as a chain of single-rate FIR blocks, each
 // followed by gains and tanh steps, run a whole block of samples at a time
 // with the vector kernels and the same bits as firing the blocks sample by
-// sample: blocks shorter than LongBlock with the kernel that reads each
-// input once (a call's cost is its samples), longer ones with the kernel of
+// sample: blocks shorter than LongBlock with the kernel of consecutive
+// outputs (a call's cost is its samples), longer ones with the kernel of
 // aligned rows.
 //
 // The FIR blocks stay the owners of the state: Run reads each filter's

@@ -3,8 +3,8 @@
 //
 // Each lane of a vector is one of consecutive outputs, read from the
 // stage's inputs laid out in time order after its history: every tap
-// multiplies the vector of inputs it reaches, so no input is copied more
-// than once per stage, however few samples a call brings, and the
+// multiplies the vector of inputs it reaches, so an input is copied at most
+// once per lane and stage, however few samples a call brings, and the
 // steps that follow a filter are applied while its sums are in registers.
 #pragma once
 
@@ -37,14 +37,16 @@ QZ_KERNEL_INLINE void ApplyStepsInRegisters(const FilterStage& stage, V (&sum)[B
 
 // y[i] = the steps of the sum over k of taps[k] x x[i - k], for the
 // `Block` vectors of outputs from y: each lane sums its own output in tap
-// order. x[-1], x[-2], ... are the inputs before x[0].
-template <typename V, std::size_t Block>
-QZ_KERNEL_INLINE void FilterVectors(const FilterStage& stage, const double* x, double* y) {
+// order. `inputsOfTap(k)` points at x[-k], the first vector tap k
+// multiplies; the vectors of the later outputs follow it.
+template <typename V, std::size_t Block, typename InputsOfTap>
+QZ_KERNEL_INLINE void FilterVectorsFrom(const FilterStage& stage, InputsOfTap inputsOfTap,
+                                        double* y) {
     constexpr std::size_t lanes = LanesOf<V>;
     V sum[Block] = {};
     for (std::size_t k = 0; k < stage.tapCount; ++k) {
         const double tap = stage.taps[k];
-        const double* in = x - k;
+        const double* in = inputsOfTap(k);
 #pragma GCC unroll 16
         for (std::size_t b = 0; b < Block; ++b) {
             const V product = Load<V>(in + b * lanes) * tap;
@@ -54,6 +56,56 @@ QZ_KERNEL_INLINE void FilterVectors(const FilterStage& stage, const double* x, d
     ApplyStepsInRegisters<V, Block>(stage, sum);
 #pragma GCC unroll 16
     for (std::size_t b = 0; b < Block; ++b) Store(y + b * lanes, sum[b]);
+}
+
+// The same reading x in place, where most vectors straddle two cache lines.
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterVectors(const FilterStage& stage, const double* x, double* y) {
+    const auto inPlace = [x](std::size_t k) { return x - k; };
+    FilterVectorsFrom<V, Block>(stage, inPlace, y);
+}
+
+// A segment of SegmentOutputs<V> outputs read from aligned copies of its
+// inputs instead: a vector load that straddles two cache lines costs about
+// two, and with vectors as wide as a line nearly all of them would. Copy r
+// holds the inputs r places later than their time order, so the vectors of
+// tap k all lie on whole vectors of copy (-k mod lanes). Copying costs one
+// pass over the segment's inputs per lane; the taps read them far more
+// often.
+template <typename V>
+constexpr std::size_t SegmentOutputs = BlockRows * LanesOf<V>;
+
+template <typename V>
+QZ_KERNEL_INLINE void FilterSegmentFromCopies(const FilterStage& stage, const double* x, double* y,
+                                              double* copies) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    constexpr std::size_t segment = SegmentOutputs<V>;
+    const ShiftedCopies shape = ShiftedCopies::Of(stage.tapCount, lanes, segment);
+    const std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(shape.depth);
+    const std::ptrdiff_t oldest = 1 - static_cast<std::ptrdiff_t>(stage.tapCount);
+    // copy r, index m = x[m - depth + r], for every x the taps read: from
+    // x[oldest] to x[segment - 1].
+    for (std::size_t r = 0; r < lanes; ++r) {
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(r) - depth;
+        const std::ptrdiff_t first = oldest - shift > 0 ? oldest - shift : 0;
+        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(segment) - shift;
+        // Aligned stores from the first whole vector of the copy on.
+        double* copy = copies + r * shape.stride;
+        std::ptrdiff_t m = first;
+        for (; m % static_cast<std::ptrdiff_t>(lanes) != 0 && m < end; ++m) copy[m] = x[m + shift];
+        for (; m + static_cast<std::ptrdiff_t>(lanes) <= end; m += lanes) {
+            Store(copy + m, Load<V>(x + m + shift));
+        }
+        for (; m < end; ++m) copy[m] = x[m + shift];
+    }
+    // Tap k = q lanes - r reads x[b lanes - k] = copy r at (b - q) lanes +
+    // depth.
+    const auto inputsOfTap = [copies, shape](std::size_t k) {
+        const std::size_t q = (k + lanes - 1) / lanes;
+        const std::size_t r = q * lanes - k;
+        return copies + r * shape.stride + shape.depth - q * lanes;
+    };
+    FilterVectorsFrom<V, BlockRows>(stage, inputsOfTap, y);
 }
 
 // The same for one output, past the last whole vector.
@@ -71,11 +123,18 @@ QZ_KERNEL_INLINE void FilterOne(const FilterStage& stage, const double* x, doubl
     *y = sum;
 }
 
+// `copies`, when not null, is aligned to 64 bytes and holds the
+// ShiftedCopies of the stage; whole segments then read from them.
 template <typename V>
 QZ_KERNEL_INLINE void FilterSamples(const FilterStage& stage, const double* x, std::size_t count,
-                                    double* y) {
+                                    double* y, double* copies) {
     constexpr std::size_t lanes = LanesOf<V>;
     std::size_t i = 0;
+    if (copies != nullptr) {
+        for (; i + SegmentOutputs<V> <= count; i += SegmentOutputs<V>) {
+            FilterSegmentFromCopies<V>(stage, x + i, y + i, copies);
+        }
+    }
     for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
         FilterVectors<V, BlockRows>(stage, x + i, y + i);
     }
@@ -89,9 +148,11 @@ QZ_KERNEL_INLINE void FilterSamples(const FilterStage& stage, const double* x, s
 // one's room, the last stage into the block; then each run drops the chunk's
 // worth of oldest inputs, so the history starts each chunk as the last
 // historyLength inputs. After the last chunk they end the run instead.
+// `copies` as for FilterSamples, large enough for every stage.
 template <typename V>
 QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stageCount,
-                                     double* samples, std::size_t count, std::size_t chunk) {
+                                     double* samples, std::size_t count, std::size_t chunk,
+                                     double* copies) {
     for (std::size_t start = 0; start < count; start += chunk) {
         const std::size_t size = count - start < chunk ? count - start : chunk;
         double* const block = samples + start;
@@ -100,7 +161,7 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
             const FilterStage& stage = stages[s];
             const bool last = s + 1 == stageCount;
             double* out = last ? block : stages[s + 1].history + stages[s + 1].historyLength;
-            FilterSamples<V>(stage, stage.history + stage.historyLength, size, out);
+            FilterSamples<V>(stage, stage.history + stage.historyLength, size, out, copies);
         }
         if (start + size == count) break;
         for (std::size_t s = 0; s < stageCount; ++s) {

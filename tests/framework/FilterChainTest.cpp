@@ -105,6 +105,9 @@ const ChainCase chainCases[] = {
         {Kind::Multiply, 0.353},
         {Kind::Multiply, -1.5}}}}},
     {"short after long", {{700, {{Kind::Tanh, 0}}}, {3, {}}}},
+    // A filter's reach just inside and just past a whole vector of the
+    // widest set, as the aligned copies of the inputs are laid out.
+    {"a vector's width", {{8, {}}, {9, {{Kind::Tanh, 0}}}}},
     // Longer than the models' filters: shorter chunks keep the work on the
     // stack.
     {"shorter chunks", {{420, {}}, {60, {{Kind::Tanh, 0}}}}},
