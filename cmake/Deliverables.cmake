@@ -9,10 +9,10 @@
 # On Linux it needs only the C library and libm at run time, with no symbol
 # version above glibc 2.17: the C++ runtime is linked in statically, its
 # symbols are kept out of the dynamic symbol table, and the few of its calls
-# that need a newer glibc go through framework/platform/GlibcFloor.cpp. Symbols are
-# hidden by default; EXPORT_MAP (a file under cmake/) lists what the library
-# publishes, which also keeps out the instantiations of standard library
-# templates that would otherwise be exported. On Windows the DLL imports only
+# that need a newer glibc go through framework/platform/GlibcFloor.cpp.
+# Symbols are hidden by default; EXPORT_MAP (a file under cmake/) lists what
+# the library publishes, which also keeps out the instantiations of standard
+# library templates that would otherwise be exported. On Windows the DLL imports only
 # system DLLs and exports what the sources mark for export.
 # LINK names the libraries the deliverable's own sources use; what they need
 # comes with them. Every static library of the project that goes in goes in
