@@ -9,13 +9,15 @@
 # On Linux it needs only the C library and libm at run time, with no symbol
 # version above glibc 2.17: the C++ runtime is linked in statically, its
 # symbols are kept out of the dynamic symbol table, and the few of its calls
-# that need a newer glibc go through framework/GlibcFloor.cpp. Symbols are
-# hidden by default; EXPORT_MAP (a file under cmake/) lists what the library
-# publishes, which also keeps out the instantiations of standard library
-# templates that would otherwise be exported. On Windows the DLL imports only
+# that need a newer glibc go through framework/platform/GlibcFloor.cpp.
+# Symbols are hidden by default; EXPORT_MAP (a file under cmake/) lists what
+# the library publishes, which also keeps out the instantiations of standard
+# library templates that would otherwise be exported. On Windows the DLL imports only
 # system DLLs and exports what the sources mark for export.
-# LINK names every object library whose code goes in: objects of an object
-# library reach only the targets that link it directly.
+# LINK names the libraries the deliverable's own sources use; what they need
+# comes with them. Every static library of the project that goes in goes in
+# whole (see qz_register_deliverables), as its objects would: the framework's
+# exported classes are published whether a model calls them or not.
 # The library ships in its release form (cmake/Release.cmake): stripped, its
 # debug information in a file beside dist/, a version resource on Windows.
 
@@ -57,8 +59,12 @@ function(qz_add_model_library name)
     target_link_options(${target} PRIVATE -Wl,--gc-sections)
   else()
     if(NOT QZ_SANITIZE)
+      # Only the C++ runtime's archives are kept out of the dynamic symbol
+      # table: the framework's archives carry the classes a full model
+      # publishes.
       target_link_options(${target} PRIVATE
-        -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL -Wl,-z,defs -Wl,--gc-sections)
+        -static-libstdc++ -static-libgcc -Wl,--exclude-libs,libstdc++.a:libsupc++.a:libgcc.a:libgcc_eh.a
+        -Wl,-z,defs -Wl,--gc-sections)
       target_link_libraries(${target} PRIVATE qz_glibc_floor)
     endif()
     # Calls inside the library go to its own code, even when a library with
@@ -85,10 +91,46 @@ function(qz_deliverable_target name out)
   endif()
 endfunction()
 
+# qz_static_closure(<target> <out>): the project's static libraries that
+# <target> links, directly or through their usage requirements.
+function(qz_static_closure target out)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  set(found "")
+  while(pending)
+    list(POP_FRONT pending item)
+    # A static library's private dependencies travel as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(NOT TARGET ${item} OR item IN_LIST found)
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND found ${item})
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(NOT imported)
+      get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        list(APPEND pending ${next})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # `cmake --build <dir> --target deliverables` builds every library of dist/.
+# Called once every target exists, it also puts each deliverable's static
+# libraries in whole.
 add_custom_target(deliverables)
 function(qz_register_deliverables)
   get_property(targets GLOBAL PROPERTY QZ_DELIVERABLES)
+  foreach(target ${targets})
+    qz_static_closure(${target} libraries)
+    if(libraries)
+      list(JOIN libraries "," libraries)
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${libraries}")
+    endif()
+  endforeach()
   if(targets)
     add_dependencies(deliverables ${targets})
   endif()

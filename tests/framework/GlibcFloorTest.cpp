@@ -1,4 +1,4 @@
-// The old-glibc bindings of the Linux deliverables (framework/GlibcFloor.cpp),
+// The old-glibc bindings of the Linux deliverables (framework/platform/GlibcFloor.cpp),
 // in a program linked as they are: the C++ runtime and its unwinder
 // statically, so every exception here finds its handler through our
 // _dl_find_object, and the runtime's file and once calls go through ours.

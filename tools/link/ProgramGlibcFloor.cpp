@@ -1,6 +1,6 @@
 // Keeps zenth-link runnable on glibc 2.17, where the model libraries load.
 //
-// The libraries' floor (framework/GlibcFloor.cpp) covers what the static C++
+// The libraries' floor (framework/platform/GlibcFloor.cpp) covers what the static C++
 // runtime calls in a library; a program also starts through the C library,
 // runs threads, loads libraries and reads the clock of a random device. Each
 // definition below, hidden in the program, takes one such call and hands it
