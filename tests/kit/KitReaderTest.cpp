@@ -188,6 +188,8 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"a Default outside its List", Ibs(good),
          Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(List 1 2) (Default 3)"), "M",
          "m.ami:4: the Default 3 of gain: not one of 1, 2"},
+        {"a dot in a parameter's name", Ibs(good), Replaced(goodAmi, "(gain ", "(gain. "),
+         "M", "m.ami:4: the name gain. holds a dot; a parameter or group name cannot"},
         {"a Range without its maximum", Ibs(good),
          Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0)"), "M",
          "m.ami:4: the Range of gain needs a typical value, a minimum and a maximum"},

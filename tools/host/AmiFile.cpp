@@ -129,6 +129,12 @@ public:
         RefuseRepeats(branch);
         for (const AmiNode& child : branch.children) {
             if (!child.IsBranch()) continue;
+            // Models look parameters up by dotted path: a dot inside a name
+            // would read as a group that is not there.
+            if (child.name.find('.') != std::string::npos) {
+                Fail(child.line, "the name " + child.name +
+                                     " holds a dot; a parameter or group name cannot");
+            }
             const std::string name = prefix + child.name;
             if (HasLeaf(child, "usage")) {
                 declarations.push_back(Declaration(child, name));
