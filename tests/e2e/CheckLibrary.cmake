@@ -11,6 +11,7 @@
 #      "~ <regex>"  a pattern that exported symbols may match.
 #    Every exported symbol must be required or match a pattern.
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/GlibcFloor.cmake)
 find_program(CXXFILT c++filt REQUIRED)
 
 function(run output)
@@ -60,27 +61,10 @@ if(headers MATCHES "file format pei-")
     list(REMOVE_ITEM exported "")
   endif()
 else()
-  string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
-  foreach(entry ${needed})
-    string(REGEX REPLACE "NEEDED +(.+)" "\\1" name "${entry}")
-    if(NOT name MATCHES "^(libc\\.so\\.6|libm\\.so\\.6|ld-linux(-x86-64)?\\.so\\.2)$")
-      message(SEND_ERROR "${LIBRARY} needs ${name} at run time")
-    endif()
-  endforeach()
-
   # Every glibc version the loader will ask for, and the symbols behind it.
   run(symbols ${OBJDUMP} -T ${LIBRARY})
-  string(REGEX MATCHALL "0x[0-9a-f]+ 0x[0-9a-f]+ [0-9]+ GLIBC_[0-9.]+" versions "${headers}")
-  foreach(entry ${versions})
-    string(REGEX REPLACE ".* GLIBC_([0-9.]+)$" "\\1" version "${entry}")
-    if(version VERSION_GREATER GLIBC_FLOOR)
-      string(REGEX MATCHALL "[( ]GLIBC_${version}\\)? +[^\n]+" users "${symbols}")
-      list(TRANSFORM users REPLACE "^[( ]GLIBC_[0-9.]+\\)? +" "")
-      list(JOIN users ", " users)
-      message(SEND_ERROR "${LIBRARY} needs GLIBC_${version}, above the floor "
-                         "GLIBC_${GLIBC_FLOOR}, for: ${users}")
-    endif()
-  endforeach()
+  qz_check_glibc_floor(${LIBRARY} "${headers}" "${symbols}"
+    "^(libc\\.so\\.6|libm\\.so\\.6|ld-linux(-x86-64)?\\.so\\.2)$" "${GLIBC_FLOOR}")
 
   find_program(NM nm REQUIRED)
   run(dynamic ${NM} -D --defined-only -C ${LIBRARY})

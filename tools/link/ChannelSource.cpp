@@ -116,14 +116,6 @@ void CheckSizes(const ChannelOptions& options) {
                          ": at most " + std::to_string(largestImpulseSamples) +
                          " samples (0 chooses the length)");
     }
-    if (options.file.empty() && options.rows > largestImpulseSamples) {
-        throw InputError("--rows " + std::to_string(options.rows) + ": at most " +
-                         std::to_string(largestImpulseSamples) + " samples");
-    }
-    if (options.file.empty() && options.aggressors > largestAggressors) {
-        throw InputError("--aggressors " + std::to_string(options.aggressors) + ": at most " +
-                         std::to_string(largestAggressors));
-    }
 }
 
 Channel Load(const ChannelOptions& options) {

@@ -8,11 +8,11 @@
 
 namespace QuorvelZenthLink {
 
-// The longest impulse made or read (--impulse-samples, --rows), 4 us at the
-// default sample interval: its conversion's buffers then stay below 200 MB.
+// The longest impulse made or read (--impulse-samples, an impulse file), 4 us
+// at the default sample interval: its conversion's buffers then stay below
+// 200 MB. The example channel's --rows and --aggressors are bounded with the
+// other options (OptionLimits.h).
 constexpr std::size_t largestImpulseSamples = std::size_t{1} << 21;
-// The most crosstalk columns of the example channel.
-constexpr std::size_t largestAggressors = 64;
 
 struct ChannelOptions {
     std::string file;            // empty: the built-in example channel

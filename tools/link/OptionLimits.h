@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace QuorvelZenthLink {
 
@@ -21,6 +22,10 @@ constexpr unsigned jobsPerCore = 4;
 constexpr std::size_t largestGrid = 100000;  // sweep points, and values of one axis
 
 }  // namespace Limits
+
+// A finite number written in decimal, as the models read numbers: no
+// hexadecimal, infinity, NaN or text around it. False for anything else.
+bool ReadDecimal(const std::string& text, double& value);
 
 // What this process may allocate without risk: half of the smallest of
 // the machine's memory, the address space its limit leaves free and the

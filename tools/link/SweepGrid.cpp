@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 
 #include "InputError.h"
 #include "OptionLimits.h"
@@ -14,15 +13,6 @@ namespace QuorvelZenthLink {
 namespace {
 
 using Limits::largestGrid;
-
-// Decimal numbers only: the models read no hexadecimal, infinity or NaN,
-// and would take their default instead.
-bool ReadNumber(const std::string& text, double& value) {
-    static const std::regex decimal("[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?");
-    if (!std::regex_match(text, decimal)) return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value);
-}
 
 std::string Format(double value) {
     char text[32];
@@ -45,7 +35,7 @@ std::vector<std::string> Values(const std::string& axisOption, const std::string
         const std::size_t colon = item.find(':');
         if (colon == std::string::npos) {
             double ignored;
-            if (!ReadNumber(item, ignored)) {
+            if (!ReadDecimal(item, ignored)) {
                 throw InputError("--grid '" + axisOption + "': '" + item +
                                  "' is not a finite decimal number");
             }
@@ -56,11 +46,11 @@ std::vector<std::string> Values(const std::string& axisOption, const std::string
         const std::size_t second = item.find(':', colon + 1);
         double first, last, step = 1;
         const bool read =
-            ReadNumber(item.substr(0, colon), first) &&
-            ReadNumber(item.substr(colon + 1, second == std::string::npos ? std::string::npos
+            ReadDecimal(item.substr(0, colon), first) &&
+            ReadDecimal(item.substr(colon + 1, second == std::string::npos ? std::string::npos
                                                                           : second - colon - 1),
                        last) &&
-            (second == std::string::npos || ReadNumber(item.substr(second + 1), step));
+            (second == std::string::npos || ReadDecimal(item.substr(second + 1), step));
         if (!read || !(step > 0) || last < first) {
             throw InputError("--grid '" + axisOption + "': '" + item +
                              "' is not a range FIRST:LAST[:STEP] of decimal numbers with FIRST "

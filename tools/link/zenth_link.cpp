@@ -52,11 +52,10 @@ CLI::Validator DecimalNumber(double low, double high) {
     const std::string range = "from " + Shown(low) + " to " + Shown(high);
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            static const std::regex decimal("[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?");
-            const double value =
-                std::regex_match(text, decimal) ? std::strtod(text.c_str(), nullptr)
-                                                   : std::nan("");
-            if (!(value >= low && value <= high)) return "'" + text + "' is not a number " + range;
+            double value = 0;
+            if (!ReadDecimal(text, value) || !(value >= low && value <= high)) {
+                return "'" + text + "' is not a number " + range;
+            }
             return std::string();
         },
         range);
