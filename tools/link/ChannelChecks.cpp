@@ -41,6 +41,33 @@ double LineStrength(const TouchstoneData& data, const PortOrder& order) {
     return strength;
 }
 
+// The lines from the near ports of `order` to the ports that pass the
+// most from each (the positive line's first), in a file of more than four
+// ports.
+PortOrder StrongestFrom(const TouchstoneData& data, const PortOrder& order) {
+    const auto strongest = [&](int from, int skip) {
+        int best = 0;
+        double bestValue = -1;
+        for (int to = 1; to <= static_cast<int>(data.ports); ++to) {
+            if (to == order.nearPositive || to == order.nearNegative || to == skip) continue;
+            double value = 0;
+            for (std::size_t k = 0; k < data.frequencies.size(); ++k) {
+                value = std::max(value, std::abs(data.S(k, static_cast<std::size_t>(to),
+                                                        static_cast<std::size_t>(from))));
+            }
+            if (value > bestValue) {
+                bestValue = value;
+                best = to;
+            }
+        }
+        return best;
+    };
+    PortOrder result = order;
+    result.farPositive = strongest(order.nearPositive, 0);
+    result.farNegative = strongest(order.nearNegative, result.farPositive);
+    return result;
+}
+
 std::string Decibels(double magnitude) {
     if (magnitude <= 0) return "-inf dB";
     char text[32];
@@ -51,8 +78,8 @@ std::string Decibels(double magnitude) {
 }  // namespace
 
 std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
-                         const std::vector<std::complex<double>>& through,
-                         const std::string& file) {
+                         const std::vector<std::complex<double>>& through, const std::string& file,
+                         const std::string& option) {
     for (const std::complex<double>& value : through) {
         if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
             throw InputError(file, "the through response is not finite at every frequency");
@@ -61,7 +88,7 @@ std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
     const double peak = Peak(through);
     const std::string name =
         data.ports == 2 ? "S21"
-                        : "the through response of --s4p-lines " + order.Text() + " (Sdd21)";
+                        : "the through response of " + option + " " + order.Text() + " (Sdd21)";
     std::string best;
     double bestStrength = 0, strength = 0;
     if (data.ports == 4) {
@@ -73,10 +100,15 @@ std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
                 best = pairing;
             }
         }
+    } else if (data.ports > 4) {
+        strength = LineStrength(data, order);
+        const PortOrder other = StrongestFrom(data, order);
+        bestStrength = LineStrength(data, other);
+        best = other.Text();
     }
     const bool betterPairing =
         !best.empty() && bestStrength >= negligibleThrough && bestStrength > 10 * strength;
-    const std::string advice = betterPairing ? "--s4p-lines " + best + " passes up to " +
+    const std::string advice = betterPairing ? option + " " + best + " passes up to " +
                                                    Decibels(bestStrength) + " on each line"
                                              : "";
     if (peak < negligibleThrough) {

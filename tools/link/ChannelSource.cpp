@@ -1,5 +1,6 @@
 #include "ChannelSource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "FrequencyToImpulse.h"
 #include "ImpulseFile.h"
 #include "InputError.h"
+#include "LinePairing.h"
 #include "ReferenceImpedance.h"
 #include "ThroughResponse.h"
 #include "TouchstoneFile.h"
@@ -67,9 +69,38 @@ void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<d
     }
 }
 
+// The impulse of one crosstalk response, as long as the through one.
+std::vector<double> CrosstalkImpulse(const TouchstoneData& data,
+                                     const std::vector<std::complex<double>>& response,
+                                     ImpulseConversion conversion, std::size_t samples,
+                                     const std::string& file, const std::string& name) {
+    for (const std::complex<double>& value : response) {
+        if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
+            throw InputError(file, "the crosstalk of " + name + " is not finite at every frequency");
+        }
+    }
+    conversion.samples = samples;
+    std::vector<double> impulse =
+        ImpulseFromFrequencyResponse(data.frequencies, response, conversion).impulse;
+    for (double value : impulse) {
+        if (!std::isfinite(value)) {
+            throw InputError(file, "the crosstalk impulse of " + name + " is not finite");
+        }
+    }
+    impulse.resize(samples, 0.0);
+    return impulse;
+}
+
 Channel FromTouchstone(const ChannelOptions& options) {
     const PortOrder order = PortOrder::Parse(options.s4pLines);
     TouchstoneData data = ReadTouchstone(options.file);
+    if (data.ports == 2 && !options.aggressorLines.empty()) {
+        throw InputError("--aggressor-lines needs a Touchstone file of at least 8 ports; " +
+                         options.file + " is a 2-port");
+    }
+    const std::vector<AggressorPair> aggressors =
+        data.ports == 2 ? std::vector<AggressorPair>{}
+                        : PairLines(order, options.aggressorLines, data.ports, options.file);
     Channel channel;
     ChannelInfo& info = channel.info;
     info.referenceOhms = data.referenceOhms;
@@ -93,13 +124,30 @@ Channel FromTouchstone(const ChannelOptions& options) {
     }
     CheckConverted(data, through, conversion, converted, info);
 
-    channel.matrix.rows = converted.impulse.size();
-    channel.matrix.columns = 1;
+    const std::size_t rows = converted.impulse.size();
+    channel.matrix.rows = rows;
+    channel.matrix.columns = 1 + aggressors.size();
     channel.matrix.values = converted.impulse;
+    for (const AggressorPair& aggressor : aggressors) {
+        const std::string name = "--aggressor-lines " + aggressor.lines.Text();
+        const std::string aggressorWarning =
+            CheckThrough(data, aggressor.lines, ThroughResponse(data, aggressor.lines),
+                         options.file, "--aggressor-lines");
+        if (!aggressorWarning.empty()) info.warnings.push_back(aggressorWarning);
+        const std::vector<std::complex<double>> crosstalk =
+            CrosstalkResponse(data, aggressor.lines, order);
+        CrosstalkSource source{name, aggressor.lines.Text(), aggressor.farEnd, 0};
+        for (const std::complex<double>& value : crosstalk)
+            source.peakGain = std::max(source.peakGain, std::abs(value));
+        info.crosstalk.push_back(source);
+        const std::vector<double> impulse =
+            CrosstalkImpulse(data, crosstalk, conversion, rows, options.file, name);
+        channel.matrix.values.insert(channel.matrix.values.end(), impulse.begin(), impulse.end());
+    }
     info.kind = "touchstone";
     info.file = options.file;
     info.ports = data.ports;
-    if (data.ports == 4) info.portOrder = order.Text();
+    if (data.ports >= 4) info.portOrder = order.Text();
     info.frequencyPoints = data.frequencies.size();
     info.firstFrequency = data.frequencies.front();
     info.lastFrequency = data.frequencies.back();
@@ -146,6 +194,17 @@ Channel Load(const ChannelOptions& options) {
     }
     for (double value : channel.matrix.values) {
         if (!std::isfinite(value)) throw InputError(options.file + ": a sample is not finite");
+    }
+    for (std::size_t column = 1; column < channel.matrix.columns; ++column) {
+        channel.info.crosstalk.push_back(
+            {(options.file.empty() ? "example aggressor " : "column ") + std::to_string(column),
+             "", true, 0});
+    }
+    if (!options.aggressorLines.empty()) {
+        throw InputError("--aggressor-lines names pairs of a Touchstone file's ports; " +
+                         (options.file.empty() ? std::string("the example channel")
+                                               : options.file) +
+                         " is not one (its columns after the first are its aggressors)");
     }
     const double* through = channel.matrix.column(0);
     bool zero = true;

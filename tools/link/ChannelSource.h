@@ -18,10 +18,19 @@ struct ChannelOptions {
     std::string file;            // empty: the built-in example channel
     std::size_t rows = 1024;     // example channel: samples per column
     std::size_t aggressors = 0;  // example channel: crosstalk columns
-    std::string s4pLines = "1-3,2-4";
+    std::string s4pLines = "1-3,2-4";          // --lines: the victim pair
+    std::vector<std::string> aggressorLines;  // --aggressor-lines, each NEAR-FAR,NEAR-FAR
     std::size_t impulseSamples = 0;  // Touchstone: 0 chooses the length
     double sampleInterval = 1.953125e-12;
     double bitTime = 1.25e-10;
+};
+
+// A crosstalk column of the channel: what drives it and how strongly.
+struct CrosstalkSource {
+    std::string name;      // "--aggressor-lines 5-7,6-8" or "example aggressor 1"
+    std::string lines;     // the aggressor's lines of a Touchstone file
+    bool farEnd = true;    // driven at the victim transmitter's end
+    double peakGain = 0;   // largest |Sdd| of the crosstalk over frequency (Touchstone)
 };
 
 // What the channel is and, for a Touchstone file, how it became an impulse.
@@ -44,16 +53,22 @@ struct ChannelInfo {
     // limit, relative to its peak (see ChannelChecks.h).
     double bandLimitErrorEstimate = 0;
     std::vector<std::string> warnings;  // printed as the channel loads
+    // Column k + 1 of the matrix is crosstalk[k].
+    std::vector<CrosstalkSource> crosstalk;
 };
 
 struct Channel {
-    QuorvelZenthSignal::ImpulseMatrix matrix;  // column 0 the through channel, 1/s
+    // Column 0 the through channel, then one crosstalk column per aggressor
+    // (its response at the victim's receiver for its own bits), 1/s.
+    QuorvelZenthSignal::ImpulseMatrix matrix;
     ChannelInfo info;
 };
 
-// The channel the options name: a .s2p or .s4p file turned into an impulse
-// at the sample interval, an impulse text file taken as sampled at it, or
-// the example. Throws InputError (files) naming the file and line; prints
+// The channel the options name: a Touchstone file turned into impulses at
+// the sample interval (the victim's through response and each aggressor's
+// crosstalk), an impulse text file taken as sampled at it, or the example.
+// The columns after the first of an impulse file or the example are taken
+// as far-end aggressors. Throws InputError (files) naming the file and line; prints
 // each warning of the channel checks to stderr as it loads.
 Channel LoadChannel(const ChannelOptions& options);
 

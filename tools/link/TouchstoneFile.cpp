@@ -1,5 +1,6 @@
 #include "TouchstoneFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -16,15 +17,27 @@ using namespace Touchstone;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+// Touchstone 1.0 puts at most four complex values on a line.
+constexpr std::size_t kValuesPerLine = 4;
 
 enum class Format { MagnitudeAngle, DecibelAngle, RealImaginary };
 
 std::size_t PortsFromName(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
     const std::string extension = dot == std::string::npos ? "" : Upper(path.substr(dot));
-    if (extension == ".S2P") return 2;
-    if (extension == ".S4P") return 4;
-    throw InputError(path, "only Touchstone files named .s2p or .s4p are read");
+    std::size_t ports = 0;
+    bool digits = extension.size() >= 4 && extension.size() <= 5 && extension[1] == 'S' &&
+                  extension.back() == 'P' && extension[2] != '0';
+    for (std::size_t i = 2; digits && i + 1 < extension.size(); ++i) {
+        digits = extension[i] >= '0' && extension[i] <= '9';
+        ports = 10 * ports + static_cast<std::size_t>(extension[i] - '0');
+    }
+    if (!digits || ports % 2 != 0 || ports > largestTouchstonePorts) {
+        throw InputError(path, "only Touchstone files named .s2p, .s4p, .s6p ... .s" +
+                                   std::to_string(largestTouchstonePorts) +
+                                   "p (an even number of ports, pairs of lines) are read");
+    }
+    return ports;
 }
 
 std::string Hertz(double value) {
@@ -138,10 +151,17 @@ private:
         }
     }
 
-    // Touchstone 1.0 writes a 2-port record on one line and every row of a
-    // 4-port matrix on a line of its own.
-    std::size_t LinesPerRecord() const { return ports <= 2 ? 1 : ports; }
-    std::size_t ValuesPerLine() const { return ports <= 2 ? ports * ports : ports; }
+    // Touchstone 1.0 writes a 2-port record on one line; every row of a
+    // larger matrix starts a line of its own and takes as many lines as it
+    // needs at four values a line.
+    std::size_t LinesPerRow() const { return (ports + kValuesPerLine - 1) / kValuesPerLine; }
+    std::size_t LinesPerRecord() const { return ports <= 2 ? 1 : ports * LinesPerRow(); }
+    // The values on the line `rowsDone` of a record.
+    std::size_t ValuesPerLine() const {
+        if (ports <= 2) return ports * ports;
+        const std::size_t before = (rowsDone % LinesPerRow()) * kValuesPerLine;
+        return std::min(kValuesPerLine, ports - before);
+    }
 
     void LineOfData(const std::string& text, std::size_t line) {
         std::vector<double> numbers;
@@ -163,9 +183,12 @@ private:
         const std::string values = std::to_string(ValuesPerLine()) + " complex values";
         if (ports <= 2)
             return "a " + std::to_string(ports) + "-port line (frequency and " + values + ")";
-        return first ? "the first line of a " + std::to_string(ports) +
-                           "-port record (frequency and " + values + ")"
-                     : "a row of a " + std::to_string(ports) + "-port record (" + values + ")";
+        if (first) {
+            return "the first line of a " + std::to_string(ports) + "-port record (frequency and " +
+                   values + ")";
+        }
+        return "line " + std::to_string(rowsDone + 1) + " of " + std::to_string(LinesPerRecord()) +
+               " of a " + std::to_string(ports) + "-port record (" + values + ")";
     }
 
     // The likely cause of a line of the wrong length: the other port count.

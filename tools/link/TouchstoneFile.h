@@ -16,7 +16,11 @@ constexpr double largestTouchstoneHertz = 1e13;
 // is passive, and larger values overflow the conversion to an impulse.
 constexpr double largestTouchstoneMagnitude = 1e6;
 
-// The network data of a Touchstone file (.s2p or .s4p).
+// The most ports read: 32 differential pairs. A record then holds 4096
+// values, and the file's size bound keeps the data in memory small.
+constexpr std::size_t largestTouchstonePorts = 64;
+
+// The network data of a Touchstone file (.s2p, .s4p ... .s64p).
 struct TouchstoneData {
     int version = 1;  // 1 or 2, as the file declares
     std::size_t ports = 0;
@@ -40,11 +44,13 @@ constexpr std::size_t largestTouchstoneBytes = std::size_t{64} << 20;
 // of at most largestTouchstoneBytes.
 TouchstoneData ReadTouchstone(const std::string& path);
 
-// Reads Touchstone text, `name` being its file name: .s2p or .s4p gives the
-// port count. Touchstone 1.0: at most one option line, before the data; a
-// 2-port record on one line, each row of a 4-port matrix on a line of its
-// own. Touchstone 2.0 when [Version] 2.0 comes first: [Number of Ports] 2
-// or 4 (as the name says), [Two-Port Data Order], [Number of Frequencies],
+// Reads Touchstone text, `name` being its file name: .sNp gives the port
+// count N, even and at most largestTouchstonePorts. Touchstone 1.0: at most
+// one option line, before the data; a 2-port record on one line; each row
+// of a larger matrix starts a line of its own, four values a line (a row of
+// 8 ports takes two lines). Touchstone 2.0 when [Version] 2.0 comes first:
+// [Number of Ports] as the name says, [Two-Port Data Order] (2-port), [Number
+// of Frequencies], values in any line layout,
 // [Reference] (one resistance for all ports), [Matrix Format] Full,
 // [Network Data]; information blocks and noise data are skipped. Comments
 // ('!') anywhere. Every value must be finite after its unit and format are

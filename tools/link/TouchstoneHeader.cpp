@@ -42,7 +42,7 @@ void TouchstoneHeader::Keyword(const std::string& text, std::size_t line, bool f
             throw InputError(path, line,
                              "[Number of Ports] " + std::to_string(count) +
                                  " in a file whose name says " + std::to_string(ports) +
-                                 " ports; 2-port files are read as .s2p, 4-port as .s4p");
+                                 " ports; an N-port file is read as .sNp");
         }
         portsDeclared = true;
     } else if (keyword == "[TWO-PORT DATA ORDER]") {

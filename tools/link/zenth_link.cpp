@@ -82,12 +82,17 @@ void AddChannel(CLI::App& command, CommandOptions& options) {
     ChannelOptions& channel = options.channel;
     command.add_option("--channel", channel.file,
                        "impulse text file (one row per line, sampled at the sample interval) or "
-                       "Touchstone file (.s2p, .s4p; version 1.0 or 2.0); default: the built-in "
-                       "example");
+                       "Touchstone file (.s2p, .s4p ... .s64p; version 1.0 or 2.0); default: the "
+                       "built-in example");
     command
-        .add_option("--s4p-lines", channel.s4pLines,
-                    "the lines of a .s4p's differential pair as NEAR-FAR,NEAR-FAR")
+        .add_option("--lines,--s4p-lines", channel.s4pLines,
+                    "the lines of the victim's differential pair in a Touchstone file, as "
+                    "NEAR-FAR,NEAR-FAR (NEAR: its transmitter's end)")
         ->capture_default_str();
+    Repeatable(command.add_option(
+        "--aggressor-lines", channel.aggressorLines,
+        "an aggressor pair of the Touchstone file, NEAR-FAR,NEAR-FAR from its own transmitter; "
+        "its crosstalk reaches the victim's far ports (repeatable)"));
     command.add_option("--impulse-samples", channel.impulseSamples,
                        "length of the impulse made from a Touchstone file (default: from its "
                        "energy)");
