@@ -131,7 +131,7 @@ TEST(ChannelChecks, ThroughResponseWithoutALinkIsRefusedNamingThePairingToTry) {
         folder.Write("pair.s4p", FourPortText(closedForm, 50e6, 600, "1-2,3-4", 0.0));
     const std::string message = ErrorOf(wrong);
     EXPECT_NE(message.find("is zero at every frequency"), std::string::npos) << message;
-    EXPECT_NE(message.find("--s4p-lines 1-2,3-4"), std::string::npos) << message;
+    EXPECT_NE(message.find("--lines 1-2,3-4"), std::string::npos) << message;
     EXPECT_EQ(ErrorOf(wrong, "1-2,3-4"), "");
 
     // Coupled lines read with the wrong pairing pass a little: a warning.

@@ -121,6 +121,54 @@ std::string FourPortText(const ClosedFormChannel& channel, double step, int coun
     return text.str();
 }
 
+std::string EightPortText(const ClosedFormChannel& channel, double step, int count,
+                          const Coupling& farEnd, const Coupling& nearEnd,
+                          double aggressorThrough, bool version2) {
+    std::ostringstream text;
+    if (version2) {
+        text << "[Version] 2.0\n# GHz S RI R 50\n[Number of Ports] 8\n[Number of Frequencies] "
+             << count << "\n[Reference] 50 50 50 50\n50 50 50 50\n[Network Data]\n";
+    } else {
+        text << "! two coupled pairs\n# GHz S RI R 50\n";
+    }
+    for (int k = 1; k <= count; ++k) {
+        const double f = k * step;
+        const std::complex<double> through = channel.Response(f);
+        const auto delayed = [&](const Coupling& coupling) {
+            return coupling.gain * std::polar(1.0, -2 * pi * f * coupling.delay) * through;
+        };
+        std::complex<double> s[9][9] = {};
+        for (int port = 1; port <= 8; ++port) s[port][port] = 0.02;
+        const auto both = [&](int a, int b, std::complex<double> value) {
+            s[a][b] = s[b][a] = value;
+        };
+        both(1, 3, through);
+        both(2, 4, through);
+        both(5, 7, aggressorThrough * through);
+        both(6, 8, aggressorThrough * through);
+        both(3, 5, delayed(farEnd));
+        both(4, 6, delayed(farEnd));
+        both(3, 7, delayed(nearEnd));
+        both(4, 8, delayed(nearEnd));
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "%.12g", f / 1e9);
+        text << frequency;
+        int onLine = 1;
+        for (int row = 1; row <= 8; ++row) {
+            for (int column = 1; column <= 8; ++column) {
+                if (version2 ? onLine >= 10 : column == 5 || (column == 1 && row > 1)) {
+                    text << '\n';
+                    onLine = 0;
+                }
+                Pair(text, s[row][column], TouchstoneFormat::RealImaginary);
+                onLine += 2;
+            }
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
                      long memoryLimitKb) {
     const std::string out = folder.File("tool.out"), err = folder.File("tool.err");

@@ -51,6 +51,26 @@ std::string TwoPortText(const ClosedFormChannel& channel, double step, int count
 std::string FourPortText(const ClosedFormChannel& channel, double step, int count,
                          const std::string& lines, double coupling);
 
+// A crosstalk path known in closed form: `gain` times the channel, `delay`
+// later.
+struct Coupling {
+    double gain = 0;
+    double delay = 0;
+};
+
+// The text of an 8-port of two differential pairs, numbered in pairs of
+// ports at each end: the victim on 1-3,2-4 and the aggressor on 5-7,6-8,
+// ports 1, 2, 5, 6 at one end. Each line passes the channel (the aggressor's
+// `aggressorThrough` times it). The victim's far ports 3 and 4 pick up
+// `farEnd` from the aggressor's ports 5 and 6 (S35 = S46, at the victim's
+// transmitter end) and `nearEnd` from 7 and 8 (S37 = S48), so that the
+// crosstalk of --aggressor-lines 5-7,6-8 is the far-end coupling and that of
+// 7-5,8-6 the near-end one. Reciprocal. Touchstone 1.0 (each row over two
+// lines) or, with `version2`, 2.0 (each record over lines of 10 numbers).
+std::string EightPortText(const ClosedFormChannel& channel, double step, int count,
+                          const Coupling& farEnd, const Coupling& nearEnd,
+                          double aggressorThrough, bool version2);
+
 struct ToolRun {
     int status = -1;
     std::string out, err;

@@ -86,6 +86,32 @@ TEST(StatisticalEye, HeightOfFewCursorsMatchesEveryPatternEnumerated) {
     }
 }
 
+// Two samples a bit: the aggressors' samples at the victim's sampling phase
+// are more cursors of independent bits, those at the other phase are not.
+TEST(StatisticalEye, CrosstalkJoinsAtTheSamplingPhaseAsEveryPatternEnumerated) {
+    // Even samples: the victim's cursors (main 1 at index 2); odd ones low.
+    const std::vector<double> victim = {0, 0.1, 1, 0.3, 0.2113, 0.05, -0.0871, 0, 0.031};
+    // The aggressors: small at the even samples, large at the odd ones.
+    const std::vector<std::vector<double>> aggressors = {
+        {0.0, 0.4, 0.0531, 0.4, -0.0412, 0.4, 0.0187},
+        {0.0173, 0.3, 0.0, 0.3, 0.0, 0.3, 0.0, 0.3, -0.0093}};
+    std::vector<double> others = {0.2113, -0.0871, 0.031};
+    for (const auto& aggressor : aggressors)
+        for (std::size_t n = 0; n < aggressor.size(); n += 2) others.push_back(aggressor[n]);
+    for (double ber : {1e-12, 1e-2}) {
+        const StatisticalEye eye(victim, 2, dt, At(ber), aggressors);
+        EXPECT_EQ(eye.opening().phase, 0.0);
+        ExpectWithinBound(eye, EnumeratedHeight(1, others, ber));
+        const StatisticalEye quiet(victim, 2, dt, At(ber));
+        ExpectWithinBound(quiet, EnumeratedHeight(1, {0.2113, -0.0871, 0.031}, ber));
+    }
+    const StatisticalEye eye(victim, 2, dt, At(1e-12), aggressors);
+    EXPECT_NEAR(eye.CrosstalkRms(0), 0.5 * std::sqrt(0.0531 * 0.0531 + 0.0412 * 0.0412 +
+                                                     0.0187 * 0.0187),
+                1e-15);
+    EXPECT_NEAR(eye.CrosstalkPeak(1), 0.5 * (0.0173 + 0.0093), 1e-15);
+}
+
 // A band-limited channel with a long tail of small cursors: against a
 // convolution on a grid 64 times finer than the engine's first pass with
 // floor and ceiling rounding, which brackets the true distribution.

@@ -114,7 +114,8 @@ TEST(TouchstoneToImpulse, MixedModeConversionOfHandValues) {
     // Crossed lines invert the pair: (S41 - S42 - S31 + S32) / 2.
     EXPECT_EQ(ThroughResponse(data, PortOrder::Parse("1-4,2-3"))[0], std::complex<double>(-0.8, 0));
     for (const char* text :
-         {"1-1,2-4", "13,24", "1-3,2-5", "1-3,2-4,", "1-3,2-4 ", "1-3,2-99999999999999999999"}) {
+         {"1-1,2-4", "13,24", "1-3,2-65", "0-3,2-4", "1-3,2-4,", "1-3,2-4 ",
+          "1-3,2-99999999999999999999"}) {
         EXPECT_THROW(PortOrder::Parse(text), InputError) << text;
     }
 }

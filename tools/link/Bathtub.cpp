@@ -45,14 +45,24 @@ void WriteBathtubCsv(const std::string& path, const Bathtubs& bathtubs) {
 }
 
 void WritePulseCsv(const std::string& path, const std::vector<double>& channel,
-                   const std::vector<double>& link, double sampleInterval) {
+                   const std::vector<double>& link, double sampleInterval,
+                   const std::vector<std::vector<double>>& crosstalk) {
     std::ostringstream csv;
-    csv << "time_s,channel_v,link_v\n";
-    const std::size_t count = std::max(channel.size(), link.size());
+    csv << "time_s,channel_v,link_v";
+    std::size_t count = std::max(channel.size(), link.size());
+    for (std::size_t a = 0; a < crosstalk.size(); ++a) {
+        csv << ",xtalk" << a + 1 << "_v";
+        count = std::max(count, crosstalk[a].size());
+    }
+    csv << '\n';
+    const auto at = [](const std::vector<double>& values, std::size_t n) {
+        return PlotNumber(n < values.size() ? values[n] : 0.0);
+    };
     for (std::size_t n = 0; n < count; ++n) {
-        csv << PlotNumber(static_cast<double>(n) * sampleInterval) << ','
-            << PlotNumber(n < channel.size() ? channel[n] : 0.0) << ','
-            << PlotNumber(n < link.size() ? link[n] : 0.0) << '\n';
+        csv << PlotNumber(static_cast<double>(n) * sampleInterval) << ',' << at(channel, n) << ','
+            << at(link, n);
+        for (const std::vector<double>& aggressor : crosstalk) csv << ',' << at(aggressor, n);
+        csv << '\n';
     }
     QuorvelZenthSignal::WriteTextFile(path, csv.str());
 }

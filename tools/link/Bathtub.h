@@ -30,9 +30,11 @@ Bathtubs MakeBathtubs(const StatisticalEye& eye, double sampleInterval);
 // `time` (x in s) or `voltage` (x in V).
 void WriteBathtubCsv(const std::string& path, const Bathtubs& bathtubs);
 
-// pulse.csv: time_s,channel_v,link_v over the longer of the two pulses
-// (0 past the end of the shorter).
+// pulse.csv: time_s,channel_v,link_v and xtalk1_v, xtalk2_v ... (each
+// aggressor's crosstalk pulse response through the link) over the longest
+// pulse (0 past the end of a shorter one).
 void WritePulseCsv(const std::string& path, const std::vector<double>& channel,
-                   const std::vector<double>& link, double sampleInterval);
+                   const std::vector<double>& link, double sampleInterval,
+                   const std::vector<std::vector<double>>& crosstalk = {});
 
 }  // namespace QuorvelZenthLink

@@ -41,15 +41,18 @@ double LineStrength(const TouchstoneData& data, const PortOrder& order) {
     return strength;
 }
 
-// The lines from the near ports of `order` to the ports that pass the
-// most from each (the positive line's first), in a file of more than four
-// ports.
-PortOrder StrongestFrom(const TouchstoneData& data, const PortOrder& order) {
+// The lines from the near ports of `order` to the ports other than `taken`
+// that pass the most from each (the positive line's first), in a file of
+// more than four ports.
+PortOrder StrongestFrom(const TouchstoneData& data, const PortOrder& order,
+                        const std::vector<int>& taken) {
     const auto strongest = [&](int from, int skip) {
         int best = 0;
         double bestValue = -1;
         for (int to = 1; to <= static_cast<int>(data.ports); ++to) {
-            if (to == order.nearPositive || to == order.nearNegative || to == skip) continue;
+            if (to == order.nearPositive || to == order.nearNegative || to == skip ||
+                std::find(taken.begin(), taken.end(), to) != taken.end())
+                continue;
             double value = 0;
             for (std::size_t k = 0; k < data.frequencies.size(); ++k) {
                 value = std::max(value, std::abs(data.S(k, static_cast<std::size_t>(to),
@@ -79,7 +82,7 @@ std::string Decibels(double magnitude) {
 
 std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
                          const std::vector<std::complex<double>>& through, const std::string& file,
-                         const std::string& option) {
+                         const std::string& option, const std::vector<int>& taken) {
     for (const std::complex<double>& value : through) {
         if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
             throw InputError(file, "the through response is not finite at every frequency");
@@ -102,7 +105,7 @@ std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
         }
     } else if (data.ports > 4) {
         strength = LineStrength(data, order);
-        const PortOrder other = StrongestFrom(data, order);
+        const PortOrder other = StrongestFrom(data, order, taken);
         bestStrength = LineStrength(data, other);
         best = other.Text();
     }

@@ -24,13 +24,14 @@ constexpr double causalEnergyLimit = 1e-3;
 // Refuses a through response that is not finite, zero or negligible at
 // every frequency, with an InputError naming `file`, the likely cause and,
 // for a 4-port, the pairing whose lines pass the most on their own (of more
-// ports: the same near ports, each to the port it passes most to), given as
-// `option` ("--lines", "--aggressor-lines"). Returns a warning (or "") when
-// that pairing's lines pass more than 10 times what the lines of `order`
-// pass.
+// ports: the same near ports, each to the port outside `taken` it passes
+// most to), given as `option` ("--lines", "--aggressor-lines"). Returns a
+// warning (or "") when that pairing's lines pass more than 10 times what
+// the lines of `order` pass.
 std::string CheckThrough(const TouchstoneData& data, const PortOrder& order,
                          const std::vector<std::complex<double>>& through, const std::string& file,
-                         const std::string& option = "--lines");
+                         const std::string& option = "--lines",
+                         const std::vector<int>& taken = {});
 
 struct Passivity {
     double largestSingularValue = 0;

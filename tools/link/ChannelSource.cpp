@@ -132,7 +132,9 @@ Channel FromTouchstone(const ChannelOptions& options) {
         const std::string name = "--aggressor-lines " + aggressor.lines.Text();
         const std::string aggressorWarning =
             CheckThrough(data, aggressor.lines, ThroughResponse(data, aggressor.lines),
-                         options.file, "--aggressor-lines");
+                         options.file, "--aggressor-lines",
+                         {order.nearPositive, order.farPositive, order.nearNegative,
+                          order.farNegative});
         if (!aggressorWarning.empty()) info.warnings.push_back(aggressorWarning);
         const std::vector<std::complex<double>> crosstalk =
             CrosstalkResponse(data, aggressor.lines, order);

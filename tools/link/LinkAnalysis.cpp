@@ -45,17 +45,57 @@ void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& re
     }
 }
 
+namespace {
+
+ImpulseMatrix Columns(const ImpulseMatrix& from, const std::vector<std::size_t>& columns) {
+    ImpulseMatrix matrix;
+    matrix.rows = from.rows;
+    matrix.columns = columns.size();
+    for (std::size_t c : columns)
+        matrix.values.insert(matrix.values.end(), from.column(c), from.column(c) + from.rows);
+    return matrix;
+}
+
+}  // namespace
+
 void LinkAnalysis::RunStatistical() {
     const std::size_t spb = settings.SamplesPerBit();
     const double dt = settings.sampleInterval;
-    channelOnlyPulse = PulseResponse(channel.matrix.column(0), channel.matrix.rows, spb, dt);
-    ImpulseMatrix matrix = channel.matrix;
+    const ImpulseMatrix& source = channel.matrix;
+    channelOnlyPulse = PulseResponse(source.column(0), source.rows, spb, dt);
+
+    // Every aggressor's own transmitter first, so that the victim
+    // transmitter's debug log is the one left.
+    ImpulseMatrix shaped = source;
+    std::vector<std::size_t> victimSide{0};
+    for (std::size_t a = 1; a < source.columns; ++a) {
+        aggressorSessions.push_back(std::make_unique<ModelSession>(tx.library()));
+        ImpulseMatrix own = Columns(source, {a});
+        ModelInit record;
+        Init(*aggressorSessions.back(), tx, record, own);
+        if (channel.info.crosstalk[a - 1].farEnd)
+            victimSide.push_back(a);
+        else
+            std::copy(own.values.begin(), own.values.end(), shaped.values.begin() +
+                                                                 static_cast<long>(a * source.rows));
+    }
+    ImpulseMatrix matrix = Columns(source, victimSide);
     Init(txSession, tx, txInit, matrix);
     txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
-    Init(rxSession, rx, rxInit, matrix);
-    linkImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
-    statistical = std::make_unique<StatisticalEye>(
-        PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb, dt, settings.Eye());
+    for (std::size_t i = 0; i < victimSide.size(); ++i)
+        std::copy(matrix.column(i), matrix.column(i) + matrix.rows,
+                  shaped.values.begin() + static_cast<long>(victimSide[i] * source.rows));
+
+    Init(rxSession, rx, rxInit, shaped);
+    linkMatrix = shaped;
+    std::vector<std::vector<double>> crosstalk;
+    for (std::size_t a = 1; a < shaped.columns; ++a)
+        crosstalk.push_back(PulseResponse(shaped.column(a), shaped.rows, spb, dt));
+    std::vector<double> pulse = PulseResponse(shaped.column(0), shaped.rows, spb, dt);
+    if (!crosstalk.empty())
+        quiet = std::make_unique<StatisticalEye>(pulse, spb, dt, settings.Eye());
+    statistical = std::make_unique<StatisticalEye>(std::move(pulse), spb, dt, settings.Eye(),
+                                                   std::move(crosstalk));
 }
 
 void LinkAnalysis::RunTimeDomain() {
@@ -79,7 +119,28 @@ void LinkAnalysis::RunTimeDomain() {
     StreamingConvolver through(channel.matrix.column(0), channel.matrix.rows, dt, settings.block);
     // What AMI_Init says each model's output is, for the same stimulus.
     StreamingConvolver txPredictor(txImpulse.data(), txImpulse.size(), dt, settings.block);
-    StreamingConvolver linkPredictor(linkImpulse.data(), linkImpulse.size(), dt, settings.block);
+    StreamingConvolver linkPredictor(linkMatrix.column(0), linkMatrix.rows, dt, settings.block);
+    // Each aggressor: its bits, its crosstalk column and its prediction.
+    struct Aggressor {
+        Aggressor(int order, const double* column, const double* shaped, std::size_t rows,
+                  double dt, std::size_t block)
+            : bits(order), crosstalk(column, rows, dt, block), predictor(shaped, rows, dt, block) {}
+        Prbs bits;
+        StreamingConvolver crosstalk, predictor;
+        std::vector<double> wave, predicted;
+        int bit = 0;
+    };
+    std::vector<std::unique_ptr<Aggressor>> aggressors;
+    const std::size_t period = (std::size_t{1} << settings.prbs) - 1;
+    for (std::size_t a = 1; a < channel.matrix.columns; ++a) {
+        aggressors.push_back(std::make_unique<Aggressor>(settings.prbs, channel.matrix.column(a),
+                                                         linkMatrix.column(a), channel.matrix.rows,
+                                                         dt, settings.block));
+        // Another start in the sequence: the aggressors' bits are not the victim's.
+        const std::size_t skip =
+            a * std::min<std::size_t>(period / channel.matrix.columns, std::size_t{1} << 20);
+        for (std::size_t i = 0; i < skip; ++i) aggressors.back()->bits.Next();
+    }
     JitteredStimulus stimulus(settings.jitterNoise, spb, dt);
     const std::size_t total = settings.bits * spb;
     Progress progress("time-domain flow", settings.bits, "bits");
@@ -96,11 +157,23 @@ void LinkAnalysis::RunTimeDomain() {
             wave[i] = stimulus.Sample(first + i, ahead);
         }
         while (bits.size() < ahead.size() - 1) bits.push_back(ahead[bits.size()]);
+        for (const auto& aggressor : aggressors) {
+            aggressor->wave.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if ((first + i) % spb == 0) aggressor->bit = aggressor->bits.Next();
+                aggressor->wave[i] = aggressor->bit != 0 ? 0.5 : -0.5;
+            }
+        }
         predicted = wave;
         txPredictor.Process(predicted.data(), count);
         txPredicted.insert(txPredicted.end(), predicted.begin(), predicted.end());
         predicted = wave;
         linkPredictor.Process(predicted.data(), count);
+        for (const auto& aggressor : aggressors) {
+            aggressor->predicted = aggressor->wave;
+            aggressor->predictor.Process(aggressor->predicted.data(), count);
+            for (std::size_t i = 0; i < count; ++i) predicted[i] += aggressor->predicted[i];
+        }
         rxPredicted.insert(rxPredicted.end(), predicted.begin(), predicted.end());
         if (txSession.GetWave(wave, count) != 1) {
             throw std::runtime_error("the transmitter " + tx.name() +
@@ -109,6 +182,17 @@ void LinkAnalysis::RunTimeDomain() {
         }
         through.Process(wave.data(), count);
         txActual.insert(txActual.end(), wave.begin(), wave.end());
+        for (std::size_t a = 0; a < aggressors.size(); ++a) {
+            Aggressor& aggressor = *aggressors[a];
+            if (aggressorSessions[a]->GetWave(aggressor.wave, count) != 1) {
+                throw std::runtime_error("the transmitter " + tx.name() + " of aggressor " +
+                                         std::to_string(a + 1) +
+                                         " failed AMI_GetWave in the block from sample " +
+                                         std::to_string(first));
+            }
+            aggressor.crosstalk.Process(aggressor.wave.data(), count);
+            for (std::size_t i = 0; i < count; ++i) wave[i] += aggressor.wave[i];
+        }
         if (rxSession.GetWave(wave, count) != 1) {
             throw std::runtime_error("the receiver " + rx.name() +
                                      " failed AMI_GetWave in the block from sample " +

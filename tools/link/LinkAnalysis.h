@@ -48,6 +48,17 @@ struct ModelInit {
 // channel's impulse matrix (the statistical flow), then a PRBS waveform
 // through the transmitter's AMI_GetWave, the channel's through column and
 // the receiver's AMI_GetWave, block by block (the time-domain flow).
+//
+// Each aggressor of the channel (a crosstalk column) has a transmitter
+// instance of its own, the victim's model and parameters. In the
+// statistical flow a far-end aggressor's column is shaped by the victim
+// transmitter's AMI_Init beside column 0, as a simulator does, and a
+// near-end one's by its own transmitter's AMI_Init (that transmitter sits
+// at the other end of the channel); the receiver's AMI_Init then shapes
+// every column. In the time-domain flow each aggressor sends a PRBS of the
+// same order started elsewhere in the sequence (no jitter on its edges)
+// through its transmitter's AMI_GetWave and its crosstalk column, added to
+// the victim's signal at the receiver's input.
 class LinkAnalysis {
 public:
     LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
@@ -66,6 +77,9 @@ public:
     const ModelInit& receiverInit() const { return rxInit; }
     const std::vector<double>& channelPulse() const { return channelOnlyPulse; }
     const StatisticalEye& statisticalEye() const { return *statistical; }
+    // With aggressors: the same eye without their crosstalk; else null.
+    const StatisticalEye* eyeWithoutCrosstalk() const { return quiet.get(); }
+    std::size_t aggressors() const { return channel.matrix.columns - 1; }
     // Null when the time-domain flow did not run; timeDomainSkipped() says why.
     const TimeDomainEye* timeDomainEye() const { return timeDomain.get(); }
     const std::string& timeDomainSkipped() const { return skipped; }
@@ -87,11 +101,13 @@ private:
     LinkSettings settings;
     QuorvelZenthHost::ModelSession txSession;
     QuorvelZenthHost::ModelSession rxSession;
+    std::vector<std::unique_ptr<QuorvelZenthHost::ModelSession>> aggressorSessions;
     ModelInit txInit, rxInit;
     std::vector<double> channelOnlyPulse;
-    std::vector<double> txImpulse, linkImpulse;  // column 0 after each AMI_Init
+    std::vector<double> txImpulse;                // column 0 after the transmitter's AMI_Init
+    QuorvelZenthSignal::ImpulseMatrix linkMatrix;  // every column after the receiver's
     double txConsistency = 0, rxConsistency = 0;
-    std::unique_ptr<StatisticalEye> statistical;
+    std::unique_ptr<StatisticalEye> statistical, quiet;
     std::unique_ptr<TimeDomainEye> timeDomain;
     std::string skipped;
 };

@@ -65,6 +65,12 @@ int LinkCommand(const CommandOptions& options) {
     const auto inputs = PrepareLink(options);
     OutputFolder& out = inputs->out;
     const Channel& channel = inputs->channel;
+    // The shaped matrices, the pulse responses and each aggressor's
+    // convolutions of the time-domain flow.
+    CheckMemory(8.0 * 8 * static_cast<double>(channel.matrix.rows) *
+                    static_cast<double>(channel.matrix.columns),
+                std::to_string(channel.matrix.columns) + " columns of " +
+                    std::to_string(channel.matrix.rows) + " samples");
 
     // The models write their debug logs beside the results.
     const WorkingDirectory inOutput(out.path());
@@ -97,6 +103,16 @@ int LinkCommand(const CommandOptions& options) {
                 statistical.heightErrorBound(), statistical.widthErrorBound() * 1e12,
                 statistical.open() ? "" : " (closed at the target)");
 
+    if (const StatisticalEye* quiet = link.eyeWithoutCrosstalk()) {
+        PrintOpening("without crosstalk", quiet->opening(), settings.bitTime);
+        for (std::size_t a = 0; a < link.aggressors(); ++a) {
+            const CrosstalkSource& source = channel.info.crosstalk[a];
+            std::printf("  aggressor %zu (%s, %s): crosstalk %.4g V rms, at most %.4g V\n", a + 1,
+                        source.name.c_str(), source.farEnd ? "far-end" : "near-end",
+                        statistical.CrosstalkRms(a), statistical.CrosstalkPeak(a));
+        }
+    }
+
     link.RunTimeDomain();
     const TimeDomainEye* waveform = link.timeDomainEye();
     const std::string stimulus =
@@ -127,7 +143,7 @@ int LinkCommand(const CommandOptions& options) {
     plots.Bathtub(out.File("bathtub.png"), statistical, bathtubs);
     WriteBathtubCsv(out.File("bathtub.csv"), bathtubs);
     WritePulseCsv(out.File("pulse.csv"), link.channelPulse(), statistical.pulse(),
-                  settings.sampleInterval);
+                  settings.sampleInterval, statistical.crosstalk());
     json pictures = {{"pulse", "pulse.png"},
                      {"statistical_eye_and_bathtub", "bathtub.png"},
                      {"pulse_data", "pulse.csv"},
@@ -153,6 +169,8 @@ int LinkCommand(const CommandOptions& options) {
     statisticalJson["pulse_peak_v"] =
         statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
     statisticalJson["cursors_at_sampling_phase"] = CursorJson(statistical);
+    statisticalJson["crosstalk"] =
+        CrosstalkJson(statistical, link.eyeWithoutCrosstalk(), channel.info, settings.bitTime);
     summary["statistical"] = statisticalJson;
     if (waveform == nullptr) {
         summary["time_domain"] = {{"ran", false}, {"reason", link.timeDomainSkipped()}};

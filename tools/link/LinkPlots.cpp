@@ -62,6 +62,14 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
         if (t < from || t > to) continue;
         cursorData << PlotNumber(t) << ' ' << PlotNumber(cursors[k]) << " c" << index << '\n';
     }
+    const std::vector<std::vector<double>>& crosstalk = eye.crosstalk();
+    for (std::size_t a = 0; a < crosstalk.size(); ++a) {
+        std::ostringstream data;
+        for (std::size_t n = 0; n < crosstalk[a].size(); ++n)
+            data << PlotNumber(n * ns) << ' ' << PlotNumber(crosstalk[a][n]) << '\n';
+        QuorvelZenthSignal::WriteTextFile(File("pulse_xtalk" + std::to_string(a + 1) + ".dat"),
+                                          data.str());
+    }
     QuorvelZenthSignal::WriteTextFile(File("pulse_link.dat"), linkData.str());
     QuorvelZenthSignal::WriteTextFile(File("pulse_channel.dat"), channelData.str());
     QuorvelZenthSignal::WriteTextFile(File("pulse_cursors.dat"), cursorData.str());
@@ -76,7 +84,13 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
            << " using 1:2 with lines lw 1.5 lc rgb '#9a9a9a' title 'channel alone', \\\n  "
            << GnuplotQuoted(File("pulse_link.dat"))
            << " using 1:2 with lines lw 2 lc rgb '#1f5fa8' title 'channel, transmitter and "
-              "receiver', \\\n  "
+              "receiver', \\\n  ";
+    for (std::size_t a = 0; a < crosstalk.size(); ++a) {
+        script << GnuplotQuoted(File("pulse_xtalk" + std::to_string(a + 1) + ".dat"))
+               << " using 1:2 with lines lw 1.5 dt 2 title 'crosstalk of aggressor "
+               << a + 1 << "', \\\n  ";
+    }
+    script
            << GnuplotQuoted(File("pulse_cursors.dat"))
            << " using 1:2 with impulses lw 1 lc rgb '#c0392b' notitle, \\\n  "
            << GnuplotQuoted(File("pulse_cursors.dat"))

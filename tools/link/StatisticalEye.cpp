@@ -19,8 +19,10 @@ constexpr long kScanBlock = 64;
 }  // namespace
 
 StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit,
-                               double sampleInterval, const EyeSettings& eyeSettings)
+                               double sampleInterval, const EyeSettings& eyeSettings,
+                               std::vector<std::vector<double>> crosstalk)
     : pulseResponse(std::move(pulse)),
+      crosstalkPulses(std::move(crosstalk)),
       phases(samplesPerBit),
       dt(sampleInterval),
       settings(eyeSettings),
@@ -37,12 +39,10 @@ StatisticalEye::StatisticalEye(std::vector<double> pulse, std::size_t samplesPer
     const long highest = firstPhase() + static_cast<long>(phases) - 1 + kernel.last();
     double swing = 0;
     for (long offset = lowest; offset <= highest; ++offset) {
-        const long spacing = static_cast<long>(phases);
-        long index = static_cast<long>(peakIndex) + offset;
-        while (index - spacing >= 0) index -= spacing;
         double sum = 0;
-        for (; index < static_cast<long>(pulseResponse.size()); index += spacing)
-            if (index >= 0) sum += std::fabs(pulseResponse[static_cast<std::size_t>(index)]);
+        for (double value : AtPhase(pulseResponse, offset)) sum += std::fabs(value);
+        for (const std::vector<double>& aggressor : crosstalkPulses)
+            for (double value : AtPhase(aggressor, offset)) sum += std::fabs(value);
         swing = std::max(swing, sum);
     }
     if (!(swing > 0) || !std::isfinite(swing)) return;
@@ -108,8 +108,34 @@ void StatisticalEye::Build(long offset, double step) {
         else
             others.push_back(value);
     }
+    for (const std::vector<double>& aggressor : crosstalkPulses) {
+        const std::vector<double> cursors = AtPhase(aggressor, offset);
+        others.insert(others.end(), cursors.begin(), cursors.end());
+    }
     distributions[static_cast<std::size_t>(offset - lowest)] = std::make_unique<PhaseDistribution>(
         mainCursor, std::move(others), step, settings.jitterNoise.rxNoise);
+}
+
+std::vector<double> StatisticalEye::AtPhase(const std::vector<double>& pulse, long offset) const {
+    const long spacing = static_cast<long>(phases);
+    long index = static_cast<long>(peakIndex) + offset;
+    while (index - spacing >= 0) index -= spacing;
+    std::vector<double> values;
+    for (; index < static_cast<long>(pulse.size()); index += spacing)
+        if (index >= 0) values.push_back(pulse[static_cast<std::size_t>(index)]);
+    return values;
+}
+
+double StatisticalEye::CrosstalkRms(std::size_t a) const {
+    double sum = 0;
+    for (double value : AtPhase(crosstalkPulses[a], Offset(bestPhase))) sum += value * value;
+    return 0.5 * std::sqrt(sum);
+}
+
+double StatisticalEye::CrosstalkPeak(std::size_t a) const {
+    double sum = 0;
+    for (double value : AtPhase(crosstalkPulses[a], Offset(bestPhase))) sum += std::fabs(value);
+    return 0.5 * sum;
 }
 
 const PhaseDistribution& StatisticalEye::At(long offset) const {

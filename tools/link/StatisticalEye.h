@@ -41,10 +41,17 @@ struct BerBounds {
 // cursor 0 among equals); the width counts the phases in a row around it
 // with BER(j, 0) <= target. Every figure comes from the pessimistic bound;
 // the optimistic one gives its error bound.
+//
+// Crosstalk: each aggressor sends its own independent equally likely bits
+// of +-0.5 at the same bit rate, so at phase j its pulse response x (same
+// time origin as the victim's) adds sum over all k of bk x[peak + j + k
+// samplesPerBit] to y: more cursors, each of an independent bit, rounded
+// to the grid like the victim's.
 class StatisticalEye {
 public:
     StatisticalEye(std::vector<double> pulse, std::size_t samplesPerBit, double sampleInterval,
-                   const EyeSettings& settings);
+                   const EyeSettings& settings,
+                   std::vector<std::vector<double>> crosstalkPulses = {});
 
     const EyeOpening& opening() const { return eye; }
     // V and s: the true height lies in [height, height + bound], likewise
@@ -73,6 +80,12 @@ public:
     // `first` on (cursor 0 is the main one).
     std::vector<double> Cursors(long& first) const;
 
+    const std::vector<std::vector<double>>& crosstalk() const { return crosstalkPulses; }
+    // V: aggressor a's crosstalk at the sampling phase, over its bits: rms
+    // (sqrt(sum xk^2) / 2) and largest (sum |xk| / 2).
+    double CrosstalkRms(std::size_t a) const;
+    double CrosstalkPeak(std::size_t a) const;
+
 private:
     struct Heights {
         double pessimistic = 0, optimistic = 0;
@@ -85,7 +98,11 @@ private:
     Heights HeightAt(long offset) const;
     bool Refine(const std::vector<Heights>& heights);
 
+    // The samples of `pulse` at the phase `offset` from the peak, one a bit.
+    std::vector<double> AtPhase(const std::vector<double>& pulse, long offset) const;
+
     std::vector<double> pulseResponse;
+    std::vector<std::vector<double>> crosstalkPulses;
     std::size_t phases;
     double dt;
     EyeSettings settings;

@@ -15,7 +15,10 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
     if (!info.file.empty()) result["file"] = info.file;
     if (info.kind == "touchstone") {
         result["ports"] = info.ports;
-        if (!info.portOrder.empty()) result["s4p_lines"] = info.portOrder;
+        if (!info.portOrder.empty()) {
+            result["s4p_lines"] = info.portOrder;
+            result["lines"] = info.portOrder;
+        }
         result["frequency_points"] = info.frequencyPoints;
         result["first_frequency_hz"] = info.firstFrequency;
         result["last_frequency_hz"] = info.lastFrequency;
@@ -30,7 +33,37 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
         result["last_through_magnitude"] = info.lastThroughMagnitude;
         result["band_limit_error_estimate"] = info.bandLimitErrorEstimate;
     }
+    json aggressors = json::array();
+    for (const CrosstalkSource& source : info.crosstalk) {
+        json entry = {{"name", source.name},
+                      {"kind", source.farEnd ? "far-end" : "near-end"},
+                      {"column", aggressors.size() + 1}};
+        if (!source.lines.empty()) {
+            entry["lines"] = source.lines;
+            entry["peak_crosstalk_gain"] = source.peakGain;
+        }
+        aggressors.push_back(entry);
+    }
+    result["aggressors"] = aggressors;
     result["warnings"] = info.warnings;
+    return result;
+}
+
+json CrosstalkJson(const StatisticalEye& eye, const StatisticalEye* quiet,
+                   const ChannelInfo& info, double bitTime) {
+    json aggressors = json::array();
+    for (std::size_t a = 0; a < eye.crosstalk().size(); ++a) {
+        json entry = {{"column", a + 1},
+                      {"rms_v", eye.CrosstalkRms(a)},
+                      {"peak_v", eye.CrosstalkPeak(a)}};
+        if (a < info.crosstalk.size()) {
+            entry["name"] = info.crosstalk[a].name;
+            entry["kind"] = info.crosstalk[a].farEnd ? "far-end" : "near-end";
+        }
+        aggressors.push_back(entry);
+    }
+    json result = {{"aggressors", aggressors}};
+    if (quiet != nullptr) result["eye_without_crosstalk"] = StatisticalJson(*quiet, bitTime);
     return result;
 }
 
@@ -118,6 +151,13 @@ json Definitions() {
          "phase at which the bit error ratio at threshold 0 is at most `ber` for certain, times "
          "the sample interval; the exact width lies in [eye_width_s, eye_width_s + "
          "eye_width_error_bound_s]"},
+        {"statistical.crosstalk",
+         "each aggressor sends its own independent equally likely bits at the victim's bit rate; "
+         "its crosstalk pulse response through the link (pulse.csv xtalkN_v) is sampled at the "
+         "victim's sampling phase, every sample one more cursor of the eye; rms_v is the rms of "
+         "its crosstalk over its bits (the root of the sum of its cursors squared, over 2), "
+         "peak_v the largest (the sum of their magnitudes, over 2); eye_without_crosstalk is the "
+         "same eye with the aggressors silent, while the statistical figures above include them"},
         {"jitter",
          "Rj Gaussian rms, Dj uniform on [-Dj, Dj], DCD dual-Dirac at +-DCD, transmitter and "
          "receiver independent; the error ratio at a sampling phase is the jitter-weighted "

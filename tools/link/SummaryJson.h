@@ -17,6 +17,10 @@ nlohmann::json SettingsJson(const LinkSettings& settings);
 nlohmann::json OpeningJson(const EyeOpening& opening, double bitTime);
 // The statistical eye's opening with its error bounds.
 nlohmann::json StatisticalJson(const StatisticalEye& eye, double bitTime);
+// Each aggressor's crosstalk at the eye's sampling phase and, when
+// `quiet` is given, the eye without crosstalk.
+nlohmann::json CrosstalkJson(const StatisticalEye& eye, const StatisticalEye* quiet,
+                             const ChannelInfo& info, double bitTime);
 // Each model's AMI_GetWave output against its AMI_Init prediction, after
 // the time-domain flow ran.
 nlohmann::json ConsistencyJson(const LinkAnalysis& link);
