@@ -1,13 +1,14 @@
 // libFuzzer target over the Touchstone reader and the channel checks that
 // follow it: read, renormalise to 50 ohm, the through response and its
-// check, passivity. The first byte of the input names the file: '4' a
-// .s4p, anything else a .s2p; the rest is the file's text.
+// check, passivity, and of 8 ports or more the pairing of an aggressor and
+// its crosstalk. The first byte of the input names the file: '4' a .s4p,
+// '6' a .s6p, '8' a .s8p, anything else a .s2p; the rest is the file's text.
 //
 // Besides the sanitizers' findings it stops on a broken promise: a fault
 // reported other than as InputError, or data read that breaks the reader's
 // rules (port count, strictly increasing frequencies within the bound,
 // values finite and within the magnitude bound, a positive reference), or a
-// renormalisation or through response that is not finite.
+// renormalisation, through or crosstalk response that is not finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "ChannelChecks.h"
 #include "InputError.h"
+#include "LinePairing.h"
 #include "ReferenceImpedance.h"
 #include "ThroughResponse.h"
 #include "TouchstoneFile.h"
@@ -51,8 +53,8 @@ void CheckRead(const TouchstoneData& data, std::size_t ports) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
-    const std::size_t ports = bytes[0] == '4' ? 4 : 2;
-    const std::string name = ports == 4 ? "fuzz.s4p" : "fuzz.s2p";
+    const std::size_t ports = bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
+    const std::string name = "fuzz.s" + std::to_string(ports) + "p";
     const std::string text(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     try {
         TouchstoneData data = ParseTouchstone(text, name);
@@ -67,6 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         CheckThrough(data, order, through, name);
         const Passivity passivity = WorstPassivity(data);
         Require(std::isfinite(passivity.largestSingularValue));
+        if (ports >= 8) {
+            const std::vector<AggressorPair> aggressors =
+                PairLines(order, {"5-7,6-8"}, ports, name);
+            Require(aggressors.size() == 1 && aggressors[0].farEnd);
+            for (std::complex<double> value : CrosstalkResponse(data, aggressors[0].lines, order))
+                Require(Finite(value));
+            CheckThrough(data, aggressors[0].lines, ThroughResponse(data, aggressors[0].lines),
+                         name, "--aggressor-lines", {1, 2, 3, 4});
+        }
     } catch (const InputError&) {
     }
     return 0;

@@ -187,6 +187,8 @@ private:
             return "the first line of a " + std::to_string(ports) + "-port record (frequency and " +
                    values + ")";
         }
+        if (LinesPerRow() == 1)
+            return "a row of a " + std::to_string(ports) + "-port record (" + values + ")";
         return "line " + std::to_string(rowsDone + 1) + " of " + std::to_string(LinesPerRecord()) +
                " of a " + std::to_string(ports) + "-port record (" + values + ")";
     }
