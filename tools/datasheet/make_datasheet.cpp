@@ -7,8 +7,8 @@
 // level's frequency and step response from AMI_Init on an impulse, the
 // output stage's curve through AMI_GetWave, the parameter tables of the .ami
 // files, AMI_Init against AMI_GetWave on a reference channel, the eyes of
-// the example link and of a lossier line, and the pass-through model's
-// identity. The page is written beside OUTPUT and renamed over it whole.
+// the example link and of a lossier line, crosstalk from an 8-port channel,
+// and the pass-through model's identity. The page is written beside OUTPUT and renamed over it whole.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +20,7 @@
 
 #include "AmiFile.h"
 #include "Convolution.h"
+#include "CrosstalkExample.h"
 #include "ExampleSignals.h"
 #include "ModelProbe.h"
 #include "OutputFile.h"
@@ -313,6 +314,60 @@ void LinkSection(Page& page, ModelProbe& tx, ModelProbe& rx) {
     }
 }
 
+// One far-end aggressor beside the victim pair of an 8-port: each pair's
+// own PRBS through its own Foxglove's AMI_GetWave and its column of the
+// channel, summed at Larkspur's input, as `zenth-link link --aggressor-lines`
+// does.
+void CrosstalkSection(Page& page, ModelProbe& tx, ModelProbe& rx, const std::string& folder) {
+    page.Heading("Crosstalk", 2);
+    const CrosstalkChannel channel = MakeCrosstalkChannel(folder, sampleInterval, bitTime);
+    page.Paragraph(
+        "An 8-port channel of two differential pairs, the victim on ports " + channel.victim +
+        " and a far-end aggressor on " + channel.aggressor +
+        " (driven at the victim transmitter's end), read as zenth-link reads it. Each pair "
+        "sends its own PRBS (victim PRBS-7, aggressor PRBS-15) through Foxglove (defaults); "
+        "the aggressor's crosstalk joins the victim's signal at Larkspur's input (defaults).");
+    const std::size_t bits = 600, spb = tx.samplesPerBit();
+    const std::string txParameters =
+        "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))";
+    const std::string rxParameters = "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))";
+    const auto victim =
+        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), txParameters);
+    const auto aggressor =
+        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits, 15), txParameters);
+    const auto quiet = QuorvelZenthSignal::Convolve(victim, channel.through.data(),
+                                                    channel.through.size(), sampleInterval);
+    auto arriving = quiet;
+    const auto crosstalk = QuorvelZenthSignal::Convolve(aggressor, channel.crosstalk.data(),
+                                                        channel.crosstalk.size(), sampleInterval);
+    for (std::size_t n = 0; n < arriving.size(); ++n) arriving[n] += crosstalk[n];
+    const Eye without = EyeOf(rx.Wave(channel.through, quiet, rxParameters), bits, spb);
+    Eye with = EyeOf(rx.Wave(channel.through, arriving, rxParameters), bits, spb);
+
+    SvgChart pulses("Pulse responses of the 8-port (channel alone)", "time (ps)", "amplitude (V)");
+    std::vector<double> bit(5 * spb, 0.0);
+    std::fill(bit.begin(), bit.begin() + static_cast<long>(spb), 1.0);
+    const auto through =
+        QuorvelZenthSignal::Convolve(bit, channel.through.data(), channel.through.size(),
+                                     sampleInterval);
+    const auto coupled = QuorvelZenthSignal::Convolve(bit, channel.crosstalk.data(),
+                                                      channel.crosstalk.size(), sampleInterval);
+    Line throughLine, coupledLine;
+    for (std::size_t n = 0; n < through.size() && n < 5 * spb; n += 2) {
+        const double ps = static_cast<double>(n) * sampleInterval * 1e12;
+        throughLine.emplace_back(ps, through[n]);
+        coupledLine.emplace_back(ps, coupled[n]);
+    }
+    pulses.AddSeries("victim through (" + channel.victim + ")", std::move(throughLine));
+    pulses.AddSeries("far-end crosstalk (" + channel.aggressor + ")", std::move(coupledLine));
+    page.Add(Figure(pulses, "One bit of 1 V on each pair, seen at the victim's far ports."));
+    SvgChart chart("Eye with a far-end aggressor", "time (UI)", "output (V)");
+    chart.AddTraces("traces", std::move(with.traces));
+    page.Add(Figure(chart, "Eye height " + Significant(with.height, 4) +
+                               " V with the aggressor, " + Significant(without.height, 4) +
+                               " V without it."));
+}
+
 void PassThroughSection(Page& page, const std::string& library) {
     page.Heading("Pass-through models", 2);
     ModelProbe model(library, sampleInterval, bitTime);
@@ -349,6 +404,8 @@ int Run(int argc, char** argv) {
     ReceiverSection(page, rx, AmiFile::Read(argv[4]));
     TransmitterSection(page, tx, AmiFile::Read(argv[6]));
     LinkSection(page, tx, rx);
+    const std::size_t slash = output.find_last_of('/');
+    CrosstalkSection(page, tx, rx, slash == std::string::npos ? "." : output.substr(0, slash));
     (void)AmiFile::Read(argv[8]);
     PassThroughSection(page, argv[7]);
 
