@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -181,7 +182,7 @@ std::vector<std::vector<double>> ReadCsv(const std::string& path, std::vector<st
         std::stringstream row(line);
         std::string value;
         for (std::size_t c = 0; c < columns.size() && std::getline(row, value, ','); ++c)
-            columns[c].push_back(std::stod(value));
+            columns[c].push_back(std::strtod(value.c_str(), nullptr));
     }
     return columns;
 }
@@ -258,6 +259,40 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
             << c.lines;
         EXPECT_LT(summary["time_domain"]["eye_height_v"].get<double>(), without);
     }
+}
+
+// The sweep sees crosstalk through the same statistical eye: Knob against
+// Knob (SweepTest.cpp) on two impulses one bit apart, 1 and 0.5, beside an
+// aggressor column of one impulse of 0.1. The transmitter's two taps with
+// a = Tap/10 make the victim's cursors 1, 0.5 - a, -0.5 a and the
+// aggressor's 0.1, -0.1 a; with so few cursors the eye at 1e-12 is the worst
+// case, Gain (1 - |0.5 - a| - 0.5 a - 0.1 - 0.1 a) or 0 where that is
+// below 0, best at Tap 5, Gain 2.
+TEST(Crosstalk, SweepCountsTheAggressorsCursors) {
+    ScratchFolder folder;
+    std::ostringstream text;
+    for (int n = 0; n < 24; ++n)
+        text << (n == 2 ? 1e12 : n == 6 ? 0.5e12 : 0.0) << ' ' << (n == 2 ? 0.1e12 : 0.0) << '\n';
+    const std::string channel = folder.Write("aggressor.txt", text.str());
+    const ToolRun run = RunZenthLink(std::string("sweep --tx " QZ_KNOB_LIBRARY " --rx " QZ_KNOB_LIBRARY
+                                                 " --channel ") +
+                                         channel +
+                                         " --sample-interval 1e-12 --bit-time 4e-12 --grid "
+                                         "tx.Tap=0:10 --grid rx.Gain=1,2 --jobs 2 --out out",
+                                     folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    const auto columns = ReadCsv(folder.File("out/sweep.csv"), names);
+    ASSERT_EQ(names[2], "eye_height_v");
+    ASSERT_EQ(columns[2].size(), 22u);
+    for (std::size_t row = 0; row < columns[2].size(); ++row) {
+        const double a = columns[0][row] / 10, gain = columns[1][row];
+        EXPECT_NEAR(columns[2][row],
+                    std::max(0.0, gain * (1 - std::fabs(0.5 - a) - 0.5 * a - 0.1 - 0.1 * a)),
+                    0.01)
+            << a << " " << gain;
+    }
+    EXPECT_NE(run.out.find("best: Tap=5 Gain=2\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -67,10 +67,10 @@ std::size_t Best(const std::vector<SweepPoint>& points) {
 
 }  // namespace
 
-double SweepBytes(const SweepGrid& grid, std::size_t rows) {
+double SweepBytes(const SweepGrid& grid, std::size_t samples) {
     const double transmitterSettings = static_cast<double>(grid.transmitterSettings());
     const double points = static_cast<double>(grid.points());
-    return transmitterSettings * (8.0 * static_cast<double>(rows) + 200) +
+    return transmitterSettings * (8.0 * static_cast<double>(samples) + 200) +
            points * 2 * sizeof(SweepPoint);
 }
 
@@ -78,6 +78,11 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Cha
                       const SweepGrid& grid, const SweepSettings& settings) {
     const auto start = std::chrono::steady_clock::now();
     const std::size_t rows = channel.matrix.rows;
+    // Column 0 and one crosstalk column per aggressor, each shaped by the
+    // transmitter's AMI_Init (our models shape each column on its own, as
+    // an aggressor's own transmitter would) and the receiver's.
+    const std::size_t columns = channel.matrix.columns;
+    const std::size_t cells = rows * columns;
     const std::size_t samplesPerBit =
         static_cast<std::size_t>(settings.bitTime / settings.sampleInterval + 0.5);
     const std::size_t txCount = grid.transmitterSettings();
@@ -85,7 +90,7 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Cha
     const std::size_t count = grid.points();
 
     Progress progress("sweep", txCount + count, "AMI_Init calls");
-    SharedArray<double> shaped(txCount * rows);
+    SharedArray<double> shaped(txCount * cells);
     SharedArray<SweepPoint> results(count);
     struct Notice {
         char text[200];
@@ -95,14 +100,11 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Cha
     RunInParallel(
         txCount, settings.workers,
         [&](std::size_t t) {
-            ImpulseMatrix column;
-            column.rows = rows;
-            column.columns = 1;
-            column.values.assign(channel.matrix.column(0), channel.matrix.column(0) + rows);
+            ImpulseMatrix column = channel.matrix;
             const std::string said =
                 Initialise(transmitter, column, grid.Settings(Side::Transmitter, t), settings);
             std::snprintf(txNotices[t].text, sizeof txNotices[t].text, "%s", said.c_str());
-            std::copy(column.values.begin(), column.values.end(), shaped.data() + t * rows);
+            std::copy(column.values.begin(), column.values.end(), shaped.data() + t * cells);
         },
         [&](std::size_t done) { progress.Update(done); });
 
@@ -112,17 +114,22 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Cha
             const std::size_t t = p / rxCount;
             ImpulseMatrix column;
             column.rows = rows;
-            column.columns = 1;
-            column.values.assign(shaped.data() + t * rows, shaped.data() + (t + 1) * rows);
+            column.columns = columns;
+            column.values.assign(shaped.data() + t * cells, shaped.data() + (t + 1) * cells);
             const std::string said =
                 Initialise(receiver, column, grid.Settings(Side::Receiver, p % rxCount), settings);
             std::string notice = txNotices[t].text;
             if (!said.empty()) notice += (notice.empty() ? "" : " ") + said;
+            std::vector<std::vector<double>> crosstalk;
+            for (std::size_t a = 1; a < columns; ++a)
+                crosstalk.push_back(PulseResponse(column.column(a), rows, samplesPerBit,
+                                                  settings.sampleInterval));
             const StatisticalEye eye(
                 PulseResponse(column.column(0), rows, samplesPerBit, settings.sampleInterval),
                 samplesPerBit, settings.sampleInterval,
                 EyeSettings{settings.ber, settings.voltageBins, settings.accuracy,
-                            settings.jitterNoise});
+                            settings.jitterNoise},
+                std::move(crosstalk));
             SweepPoint& point = results[p];
             point.height = eye.opening().height;
             point.width = eye.opening().width;

@@ -36,8 +36,9 @@ struct SweepOutcome {
     std::size_t transmitterInits = 0, receiverInits = 0;
 };
 
-// The memory RunSweep takes for `grid` on a channel of `rows` samples.
-double SweepBytes(const SweepGrid& grid, std::size_t rows);
+// The memory RunSweep takes for `grid` on a channel of `samples` samples
+// over all its columns.
+double SweepBytes(const SweepGrid& grid, std::size_t samples);
 
 // The statistical flow at every grid point: AMI_Init of the transmitter once
 // per transmitter setting on the channel's through column, then AMI_Init of

@@ -58,7 +58,7 @@ int SweepCommand(const CommandOptions& options) {
         std::min<std::size_t>(settings.workers.count, grid.points()));
     const double threadBytes =
         settings.workers.kind == WorkerKind::Threads ? static_cast<double>(WorkerThreadBytes()) : 0;
-    CheckMemory(SweepBytes(grid, channel.matrix.rows) + settings.workers.count * threadBytes,
+    CheckMemory(SweepBytes(grid, channel.matrix.values.size()) + settings.workers.count * threadBytes,
                 "--grid of " + std::to_string(grid.points()) + " points on a channel of " +
                     std::to_string(channel.matrix.rows) + " samples, " +
                     std::to_string(settings.workers.count) +
