@@ -37,8 +37,8 @@ const Coupling nearEnd{0.06, 48 * dt};
 
 std::string EightPort(const ScratchFolder& folder, double aggressorThrough = 1.0,
                       int frequencies = count) {
-    return folder.Write("pairs.s8p", EightPortText(ClosedFormChannel(), step, frequencies,
-                                                   farEnd, nearEnd, aggressorThrough, false));
+    return folder.Write("pairs.s8p", EightPortText(ClosedFormChannel(), step, frequencies, farEnd,
+                                                   nearEnd, aggressorThrough, false));
 }
 
 Channel Load(const std::string& file, const std::vector<std::string>& aggressors,
@@ -141,9 +141,8 @@ TEST(Crosstalk, FarAndNearEndColumnsAreTheCouplingsClosedForms) {
 TEST(Crosstalk, WrongPairingsAreRefusedWithOneLine) {
     ScratchFolder folder;
     const std::string file = EightPort(folder, 1.0, 200);
-    const std::string silent =
-        folder.Write("silent.s8p", EightPortText(ClosedFormChannel(), step, 200, farEnd, nearEnd,
-                                                 0.0, false));
+    const std::string silent = folder.Write(
+        "silent.s8p", EightPortText(ClosedFormChannel(), step, 200, farEnd, nearEnd, 0.0, false));
     const std::string fourPort =
         folder.Write("pair.s4p", FourPortText(ClosedFormChannel(), step, 200, "1-3,2-4", 0.0));
     const struct {
@@ -158,7 +157,9 @@ TEST(Crosstalk, WrongPairingsAreRefusedWithOneLine) {
         {file, {"5-7,6-8", "7-5,8-1"}, "1-3,2-4", "port 1 is also the victim's"},
         {file, {"5-7,6-8", "8-6,7-5"}, "1-3,2-4", "port 8 is also in --aggressor-lines 5-7,6-8"},
         {file, {"5-7,8-6"}, "1-3,2-4", "no numbering of the ports' ends fits both pairs"},
-        {silent, {"5-7,6-8"}, "1-3,2-4",
+        {silent,
+         {"5-7,6-8"},
+         "1-3,2-4",
          "the through response of --aggressor-lines 5-7,6-8 (Sdd21) is zero at every frequency"},
         {fourPort, {"5-7,6-8"}, "1-3,2-4", "needs a Touchstone file of at least 8 ports"},
         {fourPort, {}, "1-3,2-5", "--lines 1-3,2-5: port 5 is beyond the 4 ports"},
@@ -202,11 +203,10 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
         Coupling coupling;
     } cases[] = {{"5-7,6-8", "far-end", farEnd}, {"7-5,8-6", "near-end", nearEnd}};
     for (const auto& c : cases) {
-        const ToolRun run =
-            RunZenthLink(std::string("link --tx '" QZ_KNOB_LIBRARY "' --rx '" QZ_KNOB_LIBRARY
-                                     "' --channel ") +
-                             file + " --aggressor-lines " + c.lines + " --bits 500 --out out",
-                         folder);
+        const ToolRun run = RunZenthLink(
+            std::string("link --tx '" QZ_KNOB_LIBRARY "' --rx '" QZ_KNOB_LIBRARY "' --channel ") +
+                file + " --aggressor-lines " + c.lines + " --bits 500 --out out",
+            folder);
         ASSERT_EQ(run.status, 0) << run.err;
         nlohmann::json summary;
         std::ifstream(folder.File("out/summary.json")) >> summary;
@@ -235,7 +235,8 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
         const long spb = std::lround(bitTime / dt);
         double squares = 0, magnitudes = 0;
         for (long n = phase % spb; n < static_cast<long>(crosstalk.size()); n += spb) {
-            squares += crosstalk[static_cast<std::size_t>(n)] * crosstalk[static_cast<std::size_t>(n)];
+            squares +=
+                crosstalk[static_cast<std::size_t>(n)] * crosstalk[static_cast<std::size_t>(n)];
             magnitudes += std::fabs(crosstalk[static_cast<std::size_t>(n)]);
         }
         const nlohmann::json& aggressor = statistical["crosstalk"]["aggressors"][0];
@@ -254,8 +255,9 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
 
         // The receiver's input in the time-domain flow is what the columns
         // predict, the aggressor's share included.
-        EXPECT_LT(summary["flow_consistency"]["receiver"]["getwave_vs_init_rms_ratio"].get<double>(),
-                  1e-9)
+        EXPECT_LT(
+            summary["flow_consistency"]["receiver"]["getwave_vs_init_rms_ratio"].get<double>(),
+            1e-9)
             << c.lines;
         EXPECT_LT(summary["time_domain"]["eye_height_v"].get<double>(), without);
     }
@@ -274,12 +276,12 @@ TEST(Crosstalk, SweepCountsTheAggressorsCursors) {
     for (int n = 0; n < 24; ++n)
         text << (n == 2 ? 1e12 : n == 6 ? 0.5e12 : 0.0) << ' ' << (n == 2 ? 0.1e12 : 0.0) << '\n';
     const std::string channel = folder.Write("aggressor.txt", text.str());
-    const ToolRun run = RunZenthLink(std::string("sweep --tx " QZ_KNOB_LIBRARY " --rx " QZ_KNOB_LIBRARY
-                                                 " --channel ") +
-                                         channel +
-                                         " --sample-interval 1e-12 --bit-time 4e-12 --grid "
-                                         "tx.Tap=0:10 --grid rx.Gain=1,2 --jobs 2 --out out",
-                                     folder);
+    const ToolRun run = RunZenthLink(
+        std::string("sweep --tx " QZ_KNOB_LIBRARY " --rx " QZ_KNOB_LIBRARY " --channel ") +
+            channel +
+            " --sample-interval 1e-12 --bit-time 4e-12 --grid "
+            "tx.Tap=0:10 --grid rx.Gain=1,2 --jobs 2 --out out",
+        folder);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> names;
     const auto columns = ReadCsv(folder.File("out/sweep.csv"), names);
@@ -288,8 +290,7 @@ TEST(Crosstalk, SweepCountsTheAggressorsCursors) {
     for (std::size_t row = 0; row < columns[2].size(); ++row) {
         const double a = columns[0][row] / 10, gain = columns[1][row];
         EXPECT_NEAR(columns[2][row],
-                    std::max(0.0, gain * (1 - std::fabs(0.5 - a) - 0.5 * a - 0.1 - 0.1 * a)),
-                    0.01)
+                    std::max(0.0, gain * (1 - std::fabs(0.5 - a) - 0.5 * a - 0.1 - 0.1 * a)), 0.01)
             << a << " " << gain;
     }
     EXPECT_NE(run.out.find("best: Tap=5 Gain=2\n"), std::string::npos) << run.out;

@@ -12,10 +12,10 @@ namespace QuorvelZenthDatasheet {
 // coupled lines give) and turned into the victim's through impulse and the
 // aggressor's crosstalk impulse by the tool's own channel reader.
 struct CrosstalkChannel {
-    std::string file;                // the .s8p written
-    std::string victim, aggressor;   // their lines, NEAR-FAR,NEAR-FAR
-    std::vector<double> through;     // 1/s at the sample interval
-    std::vector<double> crosstalk;   // 1/s, as long as `through`
+    std::string file;               // the .s8p written
+    std::string victim, aggressor;  // their lines, NEAR-FAR,NEAR-FAR
+    std::vector<double> through;    // 1/s at the sample interval
+    std::vector<double> crosstalk;  // 1/s, as long as `through`
 };
 
 // Writes the file into `folder` and reads it back; throws on any failure.

@@ -14,7 +14,8 @@ struct Numbering {
 const Numbering numberings[] = {
     {"pairs (1 2 | 3 4, 5 6 | 7 8 ...)", [](int port, int) { return ((port - 1) / 2) % 2; }},
     {"odd-even (odd ports | even ports)", [](int port, int) { return (port - 1) % 2; }},
-    {"halves (1 .. N/2 | N/2+1 .. N)", [](int port, int ports) { return port > ports / 2 ? 1 : 0; }},
+    {"halves (1 .. N/2 | N/2+1 .. N)",
+     [](int port, int ports) { return port > ports / 2 ? 1 : 0; }},
 };
 
 // Both near ports at one end and both far ports at the other.
@@ -51,9 +52,10 @@ std::vector<AggressorPair> PairLines(const PortOrder& victim,
     std::vector<AggressorPair> aggressors;
     if (aggressorLines.empty()) return aggressors;
     if (ports < 8) {
-        throw InputError("--aggressor-lines needs a Touchstone file of at least 8 ports (a "
-                         "victim pair and an aggressor pair); " +
-                         file + " has " + std::to_string(ports));
+        throw InputError(
+            "--aggressor-lines needs a Touchstone file of at least 8 ports (a "
+            "victim pair and an aggressor pair); " +
+            file + " has " + std::to_string(ports));
     }
     const int count = static_cast<int>(ports);
     std::vector<const Numbering*> candidates;
@@ -72,9 +74,8 @@ std::vector<AggressorPair> PairLines(const PortOrder& victim,
         for (const AggressorPair& other : aggressors) {
             const std::string shared = Shared(other.lines, pair.lines);
             if (!shared.empty()) {
-                throw InputError(option + ": port " + shared +
-                                 " is also in --aggressor-lines " + other.lines.Text() +
-                                 "; each port belongs to one pair");
+                throw InputError(option + ": port " + shared + " is also in --aggressor-lines " +
+                                 other.lines.Text() + "; each port belongs to one pair");
             }
         }
         int farEndVotes = 0, nearEndVotes = 0;

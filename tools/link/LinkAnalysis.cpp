@@ -31,7 +31,7 @@ LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, cons
       rxSession(receiver.library()) {}
 
 void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& record,
-                        ImpulseMatrix& matrix) {
+                        ImpulseMatrix& matrix, const std::string& whose) {
     record.parameters = model.ParameterString();
     record.result =
         session.Init(matrix, settings.sampleInterval, settings.bitTime, record.parameters);
@@ -40,7 +40,7 @@ void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& re
         // The notices of parameters at their defaults would bury the reason.
         const std::string reason = SplitNotices(record.message).other;
         throw std::runtime_error(
-            "the " + model.role() + " " + model.name() + " (" + model.identity().path +
+            "the " + model.role() + " " + model.name() + whose + " (" + model.identity().path +
             ") failed AMI_Init: " + (reason.empty() ? "(no message)" : reason));
     }
 }
@@ -72,7 +72,7 @@ void LinkAnalysis::RunStatistical() {
         aggressorSessions.push_back(std::make_unique<ModelSession>(tx.library()));
         ImpulseMatrix own = Columns(source, {a});
         ModelInit record;
-        Init(*aggressorSessions.back(), tx, record, own);
+        Init(*aggressorSessions.back(), tx, record, own, " of aggressor " + std::to_string(a));
         if (channel.info.crosstalk[a - 1].farEnd)
             victimSide.push_back(a);
         else

@@ -92,8 +92,9 @@ public:
     double receiverConsistency() const { return rxConsistency; }
 
 private:
+    // `whose`: "" for the victim's models, else whose instance it is.
     void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model, ModelInit& record,
-              QuorvelZenthSignal::ImpulseMatrix& matrix);
+              QuorvelZenthSignal::ImpulseMatrix& matrix, const std::string& whose = "");
 
     ModelSource& tx;
     ModelSource& rx;
