@@ -146,7 +146,14 @@ Passivity WorstPassivity(const TouchstoneData& data) {
                     data.S(k, static_cast<std::size_t>(to) + 1, static_cast<std::size_t>(from) + 1);
             }
         }
-        const double largest = Eigen::JacobiSVD<Eigen::MatrixXcd>(s).singularValues()(0);
+        // The largest singular value, as the root of the largest eigenvalue
+        // of the Hermitian S^H S: far quicker than a full SVD for many ports.
+        const Eigen::MatrixXcd gram = s.adjoint() * s;
+        const double eigenvalue =
+            Eigen::SelfAdjointEigenSolver<Eigen::MatrixXcd>(gram, Eigen::EigenvaluesOnly)
+                .eigenvalues()
+                .maxCoeff();
+        const double largest = std::sqrt(std::max(0.0, eigenvalue));
         if (largest > worst.largestSingularValue) {
             worst.largestSingularValue = largest;
             worst.frequency = data.frequencies[k];
