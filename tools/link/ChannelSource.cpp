@@ -172,6 +172,12 @@ Channel Load(const ChannelOptions& options) {
     CheckSizes(options);
     if (!options.file.empty() && IsTouchstoneName(options.file)) return FromTouchstone(options);
 
+    if (!options.aggressorLines.empty()) {
+        throw InputError("--aggressor-lines names pairs of a Touchstone file's ports; " +
+                         (options.file.empty() ? std::string("the example channel")
+                                               : options.file) +
+                         " is not one (its columns after the first are its aggressors)");
+    }
     Channel channel;
     if (options.file.empty()) {
         channel.matrix = QuorvelZenthHost::ExampleChannel(options.sampleInterval, options.rows,
@@ -201,12 +207,6 @@ Channel Load(const ChannelOptions& options) {
         channel.info.crosstalk.push_back(
             {(options.file.empty() ? "example aggressor " : "column ") + std::to_string(column),
              "", true, 0});
-    }
-    if (!options.aggressorLines.empty()) {
-        throw InputError("--aggressor-lines names pairs of a Touchstone file's ports; " +
-                         (options.file.empty() ? std::string("the example channel")
-                                               : options.file) +
-                         " is not one (its columns after the first are its aggressors)");
     }
     const double* through = channel.matrix.column(0);
     bool zero = true;
