@@ -8,6 +8,7 @@
 #include "Gnuplot.h"
 #include "InputError.h"
 #include "OutputFile.h"
+#include "SweepChannels.h"
 
 namespace QuorvelZenthLink {
 
@@ -53,8 +54,10 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
     } catch (const InputError& error) {
         throw InputError(source, std::string("not the record of a sweep: ") + error.what());
     }
-    if (layout.channels.empty() || !(layout.bitTime > 0)) {
-        throw InputError(source, "not the record of a sweep: no channel or no bit time");
+    if (layout.channels.empty() || layout.channels.size() > largestSweepChannels ||
+        layout.points() > largestSweepPoints || !(layout.bitTime > 0)) {
+        throw InputError(source,
+                         "not the record of a sweep: no channel, too many points or no bit time");
     }
     return layout;
 }
