@@ -90,7 +90,7 @@ TEST(Shard, PartsMergedGiveTheWholeSweepByteForByte) {
 
 // Each bad set of parts is refused with one line naming the part to
 // blame, and no --out is made.
-TEST(Shard, MergeRefusesMissingDuplicatedForeignAndMisnumberedParts) {
+TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
     ScratchFolder folder;
     const std::string channel = TwoImpulses(folder);
     for (const std::string shard : {"1/3", "2/3", "3/3", "1/2"}) {
@@ -105,6 +105,11 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignAndMisnumberedParts) {
         0);
     const std::string fingerprint = Summary(folder, "p1of3")["fingerprint"];
     std::filesystem::create_directory(folder.File("empty"));
+    // A part whose inputs were changed after it ran.
+    nlohmann::json edited = nlohmann::json::parse(Read(folder.File("p2of3/part.json")));
+    edited["inputs"]["settings"]["ber"] = 1e-6;
+    std::filesystem::create_directory(folder.File("edited"));
+    folder.Write("edited/part.json", edited.dump());
     const struct {
         std::string parts, error;
     } cases[] = {
@@ -115,6 +120,9 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignAndMisnumberedParts) {
                                   Summary(folder, "other")["fingerprint"].get<std::string>() +
                                   "; p1of3 is of the sweep " + fingerprint + ")\n"},
         {"p1of3 p2of3 p1of2", "zenth-link: p1of2: part 1 of 2 parts; p1of3 is one of 3\n"},
+        {"p1of3 edited p3of3",
+         "zenth-link: edited: damaged part: its inputs do not give its fingerprint " + fingerprint +
+             "\n"},
         {"p1of3 p2of3 empty",
          "zenth-link: empty: is not a part of a sweep: no regular file empty/part.json\n"},
     };
