@@ -104,6 +104,15 @@ std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const C
     return Joined(txSaid.other, rxSaid.other);
 }
 
+// The (channel, transmitter setting) pairs whose shaped impulses the
+// statistical flow keeps for `range`: pair k is point / receiverSettings(),
+// that is channel k / transmitterSettings() at setting k % transmitterSettings().
+PointRange TransmitterPairs(const SweepGrid& grid, const PointRange& range, SweepFlow flow) {
+    const std::size_t rxCount = grid.receiverSettings();
+    if (!HasStatistical(flow) || range.last == range.first) return {0, 0};
+    return {range.first / rxCount, (range.last - 1) / rxCount + 1};
+}
+
 }  // namespace
 
 SweepFlow ParseSweepFlow(const std::string& text) {
@@ -124,19 +133,6 @@ const char* SweepFlowName(SweepFlow flow) {
     }
     return "statistical";
 }
-
-namespace {
-
-// The (channel, transmitter setting) pairs whose shaped impulses the
-// statistical flow keeps for `range`: pair k is point / receiverSettings(),
-// that is channel k / transmitterSettings() at setting k % transmitterSettings().
-PointRange TransmitterPairs(const SweepGrid& grid, const PointRange& range, SweepFlow flow) {
-    const std::size_t rxCount = grid.receiverSettings();
-    if (!HasStatistical(flow) || range.last == range.first) return {0, 0};
-    return {range.first / rxCount, (range.last - 1) / rxCount + 1};
-}
-
-}  // namespace
 
 double SweepBytes(const SweepGrid& grid, const PointRange& range, SweepFlow flow,
                   std::size_t rows) {
