@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "InputError.h"
@@ -71,20 +72,26 @@ std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const C
                         const ParameterValues& txValues, const ParameterValues& rxValues,
                         const SweepSettings& settings, SweepPoint& point) {
     LinkAnalysis link(transmitter, receiver, channel, settings.waveform, txValues, rxValues);
-    try {
-        link.RunStatistical();
-    } catch (const InputError&) {
-        throw;
-    } catch (const std::runtime_error& error) {
-        throw std::runtime_error(std::string(error.what()) + " (at " + Described(txValues) + " / " +
-                                 Described(rxValues) + ")");
-    }
+    // A model's failure, with the point's settings.
+    const auto atPoint = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const InputError&) {
+            throw;
+        } catch (const std::runtime_error& error) {
+            throw std::runtime_error(std::string(error.what()) + " (at " + Described(txValues) +
+                                     " / " + Described(rxValues) + ")");
+        }
+    };
+    atPoint([&] { link.RunStatistical(); });
     const InitNotices txSaid = SplitNotices(link.transmitterInit().message);
     const InitNotices rxSaid = SplitNotices(link.receiverInit().message);
     CheckSweptValuesTaken(transmitter, txValues, txSaid);
     CheckSweptValuesTaken(receiver, rxValues, rxSaid);
-    link.RunTimeDomain();
-    link.Close();
+    atPoint([&] {
+        link.RunTimeDomain();
+        link.Close();
+    });
     const TimeDomainEye* eye = link.timeDomainEye();
     if (eye == nullptr) {
         throw std::runtime_error("time-domain flow skipped: " + link.timeDomainSkipped());
