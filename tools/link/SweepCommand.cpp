@@ -57,6 +57,7 @@ std::string ImpulseFingerprint(const Channel& channel) {
 json SweepInputs(const LinkSettings& link, const std::vector<SweepChannel>& channels,
                  ModelSource& tx, ModelSource& rx, const SweepGrid& grid, SweepFlow flow) {
     json inputs;
+    inputs["tool"] = {{"name", "zenth-link"}, {"version", QZ_TOOL_VERSION}};
     inputs["settings"] = SettingsJson(link);
     json channelList = json::array();
     for (const SweepChannel& channel : channels) {
