@@ -9,6 +9,7 @@
 // cursors are 1, -a, an eye of Gain (1 - a).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
+#include "SweepShard.h"
 
 using namespace QuorvelZenthLinkTest;
 
@@ -54,6 +56,28 @@ ToolRun KnobSweep(const ScratchFolder& folder, const std::string& more) {
 
 std::string TwoImpulses(const ScratchFolder& folder) {
     return " --channel " + Impulses(folder, "two-impulses.txt", 0.5);
+}
+
+// The parts of any sweep follow one another, cover every point once, and
+// differ in size by one point at most.
+TEST(Shard, PartsAreContiguousBalancedAndCoverEveryPoint) {
+    for (std::size_t points : {1, 7, 22, 2048, 1000000}) {
+        for (std::size_t count :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, points / 2 + 1, points}) {
+            if (count > points) continue;
+            std::size_t next = 0, smallest = points, largest = 0;
+            for (std::size_t k = 1; k <= count; ++k) {
+                const QuorvelZenthLink::PointRange range =
+                    QuorvelZenthLink::SweepShard{k, count}.Points(points);
+                ASSERT_EQ(range.first, next) << k << "/" << count << " of " << points;
+                next = range.last;
+                smallest = std::min(smallest, range.last - range.first);
+                largest = std::max(largest, range.last - range.first);
+            }
+            EXPECT_EQ(next, points) << count << " parts of " << points;
+            EXPECT_LE(largest - smallest, 1u) << count << " parts of " << points;
+        }
+    }
 }
 
 // 22 points with both flows; parts on different numbers and kinds of
