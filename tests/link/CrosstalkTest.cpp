@@ -285,11 +285,17 @@ TEST(Crosstalk, SweepCountsTheAggressorsCursors) {
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> names;
     const auto columns = ReadCsv(folder.File("out/sweep.csv"), names);
-    ASSERT_EQ(names[2], "eye_height_v");
-    ASSERT_EQ(columns[2].size(), 22u);
-    for (std::size_t row = 0; row < columns[2].size(); ++row) {
-        const double a = columns[0][row] / 10, gain = columns[1][row];
-        EXPECT_NEAR(columns[2][row],
+    const auto column = [&](const std::string& name) -> const std::vector<double>& {
+        const auto at = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(at, names.end()) << name;
+        return columns.at(static_cast<std::size_t>(at - names.begin()));
+    };
+    const auto &tap = column("tx.Tap"), &gains = column("rx.Gain"),
+               &heights = column("eye_height_v");
+    ASSERT_EQ(heights.size(), 22u);
+    for (std::size_t row = 0; row < heights.size(); ++row) {
+        const double a = tap[row] / 10, gain = gains[row];
+        EXPECT_NEAR(heights[row],
                     std::max(0.0, gain * (1 - std::fabs(0.5 - a) - 0.5 * a - 0.1 - 0.1 * a)), 0.01)
             << a << " " << gain;
     }

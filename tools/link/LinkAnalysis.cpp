@@ -1,6 +1,7 @@
 #include "LinkAnalysis.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "FlowConsistency.h"
@@ -22,17 +23,20 @@ using QuorvelZenthHost::ModelSession;
 using QuorvelZenthSignal::ImpulseMatrix;
 
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
-                           const LinkSettings& linkSettings)
+                           const LinkSettings& linkSettings, const ParameterValues& txSettings,
+                           const ParameterValues& rxSettings)
     : tx(transmitter),
       rx(receiver),
       channel(link),
       settings(linkSettings),
+      txOverrides(txSettings),
+      rxOverrides(rxSettings),
       txSession(transmitter.library()),
       rxSession(receiver.library()) {}
 
-void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& record,
-                        ImpulseMatrix& matrix, const std::string& whose) {
-    record.parameters = model.ParameterString();
+void LinkAnalysis::Init(ModelSession& session, ModelSource& model, const ParameterValues& overrides,
+                        ModelInit& record, ImpulseMatrix& matrix, const std::string& whose) {
+    record.parameters = model.ParameterString(overrides);
     record.result =
         session.Init(matrix, settings.sampleInterval, settings.bitTime, record.parameters);
     record.message = session.message();
@@ -72,7 +76,7 @@ void LinkAnalysis::RunStatistical() {
         aggressorSessions.push_back(std::make_unique<ModelSession>(tx.library()));
         ImpulseMatrix own = Columns(source, {a});
         ModelInit record;
-        Init(*aggressorSessions.back(), tx, record, own, " of aggressor " + std::to_string(a));
+        Init(*aggressorSessions.back(), tx, txOverrides, record, own, " of aggressor " + std::to_string(a));
         if (channel.info.crosstalk[a - 1].farEnd)
             victimSide.push_back(a);
         else
@@ -80,13 +84,13 @@ void LinkAnalysis::RunStatistical() {
                                                                  static_cast<long>(a * source.rows));
     }
     ImpulseMatrix matrix = Columns(source, victimSide);
-    Init(txSession, tx, txInit, matrix);
+    Init(txSession, tx, txOverrides, txInit, matrix);
     txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
     for (std::size_t i = 0; i < victimSide.size(); ++i)
         std::copy(matrix.column(i), matrix.column(i) + matrix.rows,
                   shaped.values.begin() + static_cast<long>(victimSide[i] * source.rows));
 
-    Init(rxSession, rx, rxInit, shaped);
+    Init(rxSession, rx, rxOverrides, rxInit, shaped);
     linkMatrix = shaped;
     std::vector<std::vector<double>> crosstalk;
     for (std::size_t a = 1; a < shaped.columns; ++a)
@@ -143,7 +147,8 @@ void LinkAnalysis::RunTimeDomain() {
     }
     JitteredStimulus stimulus(settings.jitterNoise, spb, dt);
     const std::size_t total = settings.bits * spb;
-    Progress progress("time-domain flow", settings.bits, "bits");
+    std::optional<Progress> progress;
+    if (settings.showProgress) progress.emplace("time-domain flow", settings.bits, "bits");
     // `ahead` holds one bit more than `bits`, for the edge after the last.
     std::vector<std::uint8_t> bits, ahead;
     std::vector<double> wave, predicted;
@@ -201,7 +206,7 @@ void LinkAnalysis::RunTimeDomain() {
         rxActual.insert(rxActual.end(), wave.begin(), wave.end());
         for (double& sample : wave) sample += stimulus.Noise();
         timeDomain->Add(wave.data(), count, first, bits);
-        progress.Update((first + count) / spb);
+        if (progress) progress->Update((first + count) / spb);
     }
     const std::size_t from = settle * spb;
     txConsistency = RelativeRmsDifference(txActual, txPredicted, from);

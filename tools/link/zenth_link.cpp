@@ -2,7 +2,8 @@
 // transmitter and a receiver library the way a simulator does, puts a
 // channel between them (the built-in example, an impulse text file or a
 // Touchstone file) and shows the link's pulse response and eyes in both
-// flows, or sweeps their parameters for the best statistical eye.
+// flows, or sweeps their parameters over channels for the best eye, whole or
+// in parts that `merge` joins.
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +19,9 @@
 #include "Interrupts.h"
 #include "OptionLimits.h"
 #include "Prbs.h"
+#include "Sweep.h"
+#include "SweepChannels.h"
+#include "SweepShard.h"
 
 using namespace QuorvelZenthLink;
 
@@ -64,6 +68,22 @@ CLI::Validator DecimalNumber(double low, double high) {
 // One value per occurrence, all occurrences kept: `--grid A=1 --grid B=2`.
 CLI::Option* Repeatable(CLI::Option* option) {
     return option->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+// K/N as --shard takes it; whether N exceeds the points is known once the
+// models have said what the grid holds.
+CLI::Validator ShardForm() {
+    const std::string range = "K/N, 1 <= K <= N <= " + std::to_string(largestSweepPoints);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            try {
+                SweepShard::Parse(text, largestSweepPoints);
+            } catch (const std::exception&) {
+                return "'" + text + "' is not " + range;
+            }
+            return std::string();
+        },
+        range);
 }
 
 void AddModel(CLI::App& command, ModelOptions& model, const std::string& prefix,
@@ -166,11 +186,24 @@ int main(int argc, char** argv) {
 
     CLI::App* sweep = app.add_subcommand(
         "sweep",
-        "the statistical flow over a grid of parameters of both models: sweep.csv, "
-        "sweep.png and summary.json in --out");
+        "either flow or both over channels and a grid of parameters of both models: "
+        "sweep.csv, sweep.png and summary.json in --out, or one part of it (--shard)");
     AddModel(*sweep, options.transmitter, "tx", "transmitter");
     AddModel(*sweep, options.receiver, "rx", "receiver");
     AddChannel(*sweep, options);
+    // A sweep runs every point on each of its channels.
+    sweep->remove_option(sweep->get_option("--channel"));
+    Repeatable(sweep->add_option(
+        "--channel", options.channels,
+        "impulse text file or Touchstone file (.s2p, .s4p), repeatable: every point runs on "
+        "each; default: the built-in example"));
+    sweep->add_option("--channel-list", options.channelList,
+                      "a file naming channels, one path per line (relative to the file's "
+                      "folder; # starts a comment)");
+    sweep->add_option("--flow", options.flow, "statistical, time or both, at every point")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"statistical", "time", "both"}));
+    AddWaveform(*sweep, options.link);
     AddBer(*sweep, options.link);
     AddEyeOptions(*sweep, options.link);
     Repeatable(sweep->add_option("--grid", options.grid,
@@ -180,19 +213,37 @@ int main(int argc, char** argv) {
     sweep->add_option("--jobs", options.jobs, "workers (default: one per core)")
         ->check(WholeNumber(1, LargestJobs()));
     sweep->add_option("--workers", options.workers, "threads or processes")->capture_default_str();
+    sweep
+        ->add_option("--shard", options.shard,
+                     "K/N: run only part K of N of the points and write it to --out, for "
+                     "zenth-link merge")
+        ->check(ShardForm());
     sweep->add_option("--out", options.out, "output folder")->required();
+
+    CLI::App* merge = app.add_subcommand(
+        "merge",
+        "join the parts of a sweep (sweep --shard K/N) into sweep.csv, sweep.png and "
+        "summary.json in --out, as the sweep run whole writes them");
+    merge->add_option("part", options.parts, "the folder of every part")->required();
+    merge->add_option("--out", options.out, "output folder")->required();
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);  // --help
         std::fprintf(stderr, "zenth-link: %s (zenth-link %s--help lists the options)\n",
-                     error.what(), *run ? "run " : *link ? "link " : *sweep ? "sweep " : "");
+                     error.what(),
+                     *run     ? "run "
+                     : *link  ? "link "
+                     : *sweep ? "sweep "
+                     : *merge ? "merge "
+                              : "");
         return 2;
     }
     try {
         if (*run) return RunCommand(options);
         if (*link) return LinkCommand(options);
+        if (*merge) return MergeCommand(options);
         return SweepCommand(options);
     } catch (const InputError& error) {
         std::fflush(stdout);
