@@ -18,6 +18,8 @@
 #include "Interrupts.h"
 #include "OptionLimits.h"
 #include "Prbs.h"
+#include "SlurmJobScript.h"
+#include "SlurmSweep.h"
 
 using namespace QuorvelZenthLink;
 
@@ -124,6 +126,28 @@ void AddBer(CLI::App& command, LinkSettings& link) {
         ->check(DecimalNumber(Limits::smallestBer, Limits::largestBer));
 }
 
+// The options of `sweep --slurm`; everything but --slurm needs it.
+void AddSlurm(CLI::App& sweep, SlurmOptions& slurm) {
+    CLI::Option* enabled = sweep.add_flag(
+        "--slurm", slurm.enabled,
+        "run the shards as one Slurm job array and merge them; the same command again resumes "
+        "after a failure (work folder: --out's name plus .slurm)");
+    sweep.add_option("--shards", slurm.shards, "with --slurm: shards (default: one per grid point, at most " +
+                                                   std::to_string(kDefaultShards) + ")")
+        ->check(WholeNumber(1, kLargestShards))
+        ->needs(enabled);
+    sweep.add_option("--slurm-partition", slurm.partition, "with --slurm: sbatch --partition")
+        ->needs(enabled);
+    sweep.add_option("--slurm-time", slurm.timeLimit, "with --slurm: sbatch --time, per task")
+        ->needs(enabled);
+    Repeatable(sweep.add_option("--slurm-option", slurm.sbatchOptions,
+                                "with --slurm: an option for sbatch, --NAME=VALUE, as given "
+                                "(repeatable; write --slurm-option=--NAME=VALUE)"))
+        ->check(CLI::Validator([](std::string& text) { return CheckSbatchOption(text); },
+                               "--NAME[=VALUE]"))
+        ->needs(enabled);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +200,8 @@ int main(int argc, char** argv) {
         ->check(WholeNumber(1, LargestJobs()));
     sweep->add_option("--workers", options.workers, "threads or processes")->capture_default_str();
     sweep->add_option("--out", options.out, "output folder")->required();
+    SlurmOptions slurm;
+    AddSlurm(*sweep, slurm);
 
     try {
         app.parse(argc, argv);
@@ -188,6 +214,7 @@ int main(int argc, char** argv) {
     try {
         if (*run) return RunCommand(options);
         if (*link) return LinkCommand(options);
+        if (slurm.enabled) return SlurmSweepCommand(options, slurm, ShardArguments(argc, argv));
         return SweepCommand(options);
     } catch (const InputError& error) {
         std::fflush(stdout);

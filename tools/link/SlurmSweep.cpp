@@ -1,0 +1,158 @@
+#include "SlurmSweep.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <system_error>
+
+#include "InputError.h"
+#include "Interrupts.h"
+#include "ModelSource.h"
+#include "SlurmJob.h"
+#include "SlurmJobScript.h"
+#include "SlurmPrograms.h"
+#include "SlurmWorkFolder.h"
+#include "SweepGrid.h"
+#include "WorkingDirectory.h"
+
+namespace QuorvelZenthLink {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunningProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) throw std::runtime_error("cannot find the running zenth-link: " + error.message());
+    return self.string();
+}
+
+// The grid's points, from the models as the tasks will open them. They
+// write their debug logs into a scratch folder in the work folder.
+std::size_t GridPoints(const CommandOptions& options, const std::string& work) {
+    const std::string scratch = work + "/models";
+    std::error_code error;
+    fs::create_directory(scratch, error);
+    if (error) throw std::runtime_error("cannot make " + scratch + ": " + error.message());
+    std::size_t points = 0;
+    {
+        const WorkingDirectory inScratch(scratch);
+        const double interval = options.link.sampleInterval, bit = options.link.bitTime;
+        auto tx = ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter",
+                                    interval, bit);
+        auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver", interval, bit);
+        points = SweepGrid::Parse(options.grid, *tx, *rx).points();
+    }
+    fs::remove_all(scratch, error);
+    return points;
+}
+
+unsigned ShardCount(const SlurmOptions& slurm, std::size_t points) {
+    if (slurm.shards == 0) {
+        return static_cast<unsigned>(std::min<std::size_t>(points, kDefaultShards));
+    }
+    if (slurm.shards > points) {
+        throw InputError("--shards " + std::to_string(slurm.shards) + ": the grid has " +
+                         std::to_string(points) + " points; give from 1 to " +
+                         std::to_string(std::min<std::size_t>(points, kLargestShards)));
+    }
+    return slurm.shards;
+}
+
+std::string Listed(const std::vector<unsigned>& shards) {
+    std::string list;
+    for (unsigned shard : shards) list += (list.empty() ? "" : ", ") + std::to_string(shard);
+    return list;
+}
+
+}  // namespace
+
+std::string CheckSbatchOption(const std::string& text) {
+    static const std::regex longOption("--[A-Za-z][A-Za-z0-9-]*(=[^\\n\\r]*)?");
+    if (!std::regex_match(text, longOption)) {
+        return "'" + text + "' is not an sbatch long option, --NAME or --NAME=VALUE";
+    }
+    const std::string name = text.substr(0, text.find('='));
+    for (const char* own : {"--array", "--parsable", "--wrap", "--output", "--error"}) {
+        if (name == own) return "'" + text + "': zenth-link sets " + name + " itself";
+    }
+    return std::string();
+}
+
+int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
+                      const std::vector<std::string>& arguments) {
+    CheckSizes(options);
+    const std::string out = AbsolutePath(options.out);
+    if (out.empty() || out == "/") {
+        throw InputError("--out '" + options.out + "': give the path of a folder to make");
+    }
+    SlurmWorkFolder work(out.back() == '/' ? out.substr(0, out.size() - 1) : out);
+
+    // A job of an earlier run that still runs would write into parts/.
+    const std::string earlier = work.LastJob();
+    if (!earlier.empty() && QueuedTasks(earlier).listed) {
+        throw InputError("--out " + out, "Slurm job " + earlier + " of this sweep is still queued "
+                         "or running; wait for it to end (or scancel " + earlier +
+                         "), then run the command again");
+    }
+
+    const unsigned shards = ShardCount(slurm, GridPoints(options, work.path()));
+    ShardCommand command;
+    command.program = RunningProgram();
+    command.directory = fs::current_path().string();
+    command.arguments = arguments;
+    command.shards = shards;
+    command.parts = work.parts();
+    work.Adopt(JobScript(command));
+
+    work.ClearLeftovers(shards);
+    std::vector<unsigned> missing = work.MissingParts(shards);
+    if (!missing.empty()) {
+        const std::string job = SubmitJobArray(work.script(), work.logs(), missing, slurm);
+        work.RecordJob(job);
+        std::printf("slurm job %s: shards %s of %u (logs in %s)\n", job.c_str(),
+                    ArrayRanges(missing).c_str(), shards, work.logs().c_str());
+        std::fflush(stdout);
+        RunOnInterrupt({"scancel", job}, "cancelled Slurm job " + job + "; the complete parts "
+                       "stay in " + work.path() + ": the same command resumes the sweep");
+        WaitForJob(job, shards, [&] {
+            return static_cast<std::size_t>(shards) - work.MissingParts(shards).size();
+        });
+        RunOnInterrupt({}, "");
+        missing = work.MissingParts(shards);
+        if (!missing.empty()) {
+            std::string logs;
+            for (unsigned shard : missing) {
+                if (logs.size() > 200) break;
+                logs += (logs.empty() ? "" : ", ") + work.logs() + "/" + std::to_string(shard) +
+                        ".out";
+            }
+            throw std::runtime_error(
+                "shard" + std::string(missing.size() > 1 ? "s " : " ") + Listed(missing) +
+                " of " + std::to_string(shards) + " did not complete (see " + logs +
+                "); the complete parts stay in " + work.path() +
+                ": run the same command again to run only the missing shards");
+        }
+    } else {
+        std::printf("all %u parts are complete in %s\n", shards, work.parts().c_str());
+    }
+
+    std::vector<std::string> merge = {command.program, "merge", "--out", out};
+    for (unsigned shard = 1; shard <= shards; ++shard) {
+        merge.push_back(work.parts() + "/" + std::to_string(shard));
+    }
+    if (RunProgramShowingOutput(merge) != 0) {
+        throw std::runtime_error("merging the parts into --out " + out + " failed; the parts " +
+                                 "stay in " + work.path() + ": the same command merges them again");
+    }
+    work.Remove();
+    return 0;
+}
+
+}  // namespace QuorvelZenthLink
