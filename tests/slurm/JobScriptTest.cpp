@@ -96,9 +96,18 @@ TEST(SlurmJobScript, RunsTheTasksShardInTheSubmissionsFolder) {
 
     std::string expected = directory + "\n[sweep]\n";
     for (const std::string& word : kHostileWords) expected += "[" + word + "]\n";
-    expected += "[--shard]\n[7/12]\n[--out]\n[" + command.parts + "/7]\n";
-    EXPECT_EQ(RunBash(script, "SLURM_ARRAY_TASK_ID=7", scratch.File("job.out")), expected);
+    // As many workers as the task has cores, unless the sweep says.
+    const std::string shard = "[--shard]\n[7/12]\n[--out]\n[" + command.parts + "/7]\n";
+    EXPECT_EQ(RunBash(script, "SLURM_ARRAY_TASK_ID=7 SLURM_CPUS_PER_TASK=3", scratch.File("job.out")),
+              expected + "[--jobs]\n[3]\n" + shard);
+    EXPECT_EQ(RunBash(script, "SLURM_ARRAY_TASK_ID=7", scratch.File("job.out")),
+              expected + "[--jobs]\n[1]\n" + shard);
     EXPECT_FALSE(std::filesystem::exists(directory + "/pwned"));
+
+    command.arguments = {"--jobs=2"};
+    const std::string given = scratch.Write("given.sh", JobScript(command));
+    EXPECT_EQ(RunBash(given, "SLURM_ARRAY_TASK_ID=7 SLURM_CPUS_PER_TASK=3", scratch.File("job.out")),
+              directory + "\n[sweep]\n[--jobs=2]\n" + shard);
 }
 
 TEST(SlurmJobScript, FailsWithoutATaskNumber) {

@@ -40,7 +40,13 @@ std::string JobScript(const ShardCommand& command) {
         "set -eu\n"
         "cd " + ShellQuoted(command.directory) + "\n"
         "exec " + ShellQuoted(command.program) + " sweep";
-    for (const std::string& argument : command.arguments) script += " " + ShellQuoted(argument);
+    bool jobsGiven = false;
+    for (const std::string& argument : command.arguments) {
+        script += " " + ShellQuoted(argument);
+        jobsGiven = jobsGiven || argument.substr(0, argument.find('=')) == "--jobs";
+    }
+    // A task has the cores Slurm gave it, not the node's.
+    if (!jobsGiven) script += " \\\n    --jobs \"${SLURM_CPUS_PER_TASK:-1}\"";
     script += " \\\n    --shard \"$SLURM_ARRAY_TASK_ID/" + std::to_string(command.shards) +
               "\" --out " + ShellQuoted(command.parts + "/") + "\"$SLURM_ARRAY_TASK_ID\"\n";
     return script;

@@ -19,7 +19,8 @@ struct ShardCommand {
 // `text` as one word of a POSIX shell, whatever it holds.
 std::string ShellQuoted(const std::string& text);
 
-// The job script: a bash script that runs task $SLURM_ARRAY_TASK_ID's shard.
+// The job script: a bash script that runs task $SLURM_ARRAY_TASK_ID's shard,
+// with as many workers as the task has cores unless the arguments say --jobs.
 std::string JobScript(const ShardCommand& command);
 
 // The sweep's arguments of a command line (everything after `sweep`), less
