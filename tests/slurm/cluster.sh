@@ -38,8 +38,9 @@ give_up() {
     exit 1
 }
 
+# Something listens on the port when a connection to it succeeds.
 port_in_use() {
-    ss -Htan "sport = :$1" 2>/dev/null | grep -q .
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
 # Two consecutive free ports for slurmctld and slurmd, away from the usual ones.
@@ -81,7 +82,8 @@ stop_pid_file() {
 
 write_conf() {
     local root=$1 port=$2 host cpus memory
-    host=$(hostname -s)
+    host=$(uname -n)
+    host=${host%%.*}
     cpus=$(nproc)
     # slurmd -C reports what this node offers; it runs before any slurm.conf exists.
     memory=$(slurmd -C 2>/dev/null | sed -n 's/.*RealMemory=\([0-9]*\).*/\1/p')
@@ -132,7 +134,7 @@ node_idle() {
 start() {
     local dir=$1 root port
     [ "$(id -u)" = 0 ] || fail "must run as root (slurmd and munged need it)"
-    for tool in munged slurmctld slurmd sinfo ss; do
+    for tool in munged slurmctld slurmd sinfo su; do
         command -v "$tool" >/dev/null || fail "$tool not found: install the Makefile's packages (make deps)"
     done
     id munge >/dev/null 2>&1 || fail "no munge user: is the munge package installed?"

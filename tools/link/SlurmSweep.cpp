@@ -115,12 +115,12 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
     std::vector<unsigned> missing = work.MissingParts(shards);
     if (!missing.empty()) {
         const std::string job = SubmitJobArray(work.script(), work.logs(), missing, slurm);
+        RunOnInterrupt({"scancel", job}, "cancelled Slurm job " + job + "; the complete parts "
+                       "stay in " + work.path() + ": the same command resumes the sweep");
         work.RecordJob(job);
         std::printf("slurm job %s: shards %s of %u (logs in %s)\n", job.c_str(),
                     ArrayRanges(missing).c_str(), shards, work.logs().c_str());
         std::fflush(stdout);
-        RunOnInterrupt({"scancel", job}, "cancelled Slurm job " + job + "; the complete parts "
-                       "stay in " + work.path() + ": the same command resumes the sweep");
         WaitForJob(job, shards, [&] {
             return static_cast<std::size_t>(shards) - work.MissingParts(shards).size();
         });
