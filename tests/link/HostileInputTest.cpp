@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"GridBeyondMemory", sweep + " --rows 1048576 --grid gain_debugonly=0:9999 --jobs 1",
                 2,
                 "--grid of 10000 points on a channel of 1048576 samples, 1 worker (processes), "
-                "needs about 80007 MB, more than the ...",
+                "needs about 80008 MB, more than the ...",
                 EarlierResults::Removed, 1000000}),
     [](const testing::TestParamInfo<Hostile>& item) { return std::string(item.param.name); });
 

@@ -41,10 +41,12 @@ std::string TwoImpulses(const ScratchFolder& folder) {
 // zenth-link sweep of Knob against Knob on the two impulses, four samples
 // per bit, with `more` options.
 ToolRun KnobSweep(const ScratchFolder& folder, const std::string& more) {
-    return RunZenthLink("sweep --tx " + knob + " --rx " + knob + " --channel " +
-                            TwoImpulses(folder) + " --sample-interval 1e-12 --bit-time 4e-12 " +
-                            more + " --out out",
-                        folder);
+    TwoImpulses(folder);
+    return RunZenthLink(
+        "sweep --tx " + knob + " --rx " + knob +
+            " --channel two-impulses.txt --sample-interval 1e-12 --bit-time 4e-12 " + more +
+            " --out out",
+        folder);
 }
 
 TEST(Sweep, FindsTheKnownBestPointWithThreadsAndWithProcesses) {
@@ -67,7 +69,7 @@ TEST(Sweep, FindsTheKnownBestPointWithThreadsAndWithProcesses) {
 
         const std::string table = Read(folder.File("out/sweep.csv"));
         EXPECT_EQ(table.substr(0, table.find('\n')),
-                  "tx.Tap,rx.Gain,eye_height_v,eye_width_s,eye_width_ui,sampling_phase_s,"
+                  "channel,tx.Tap,rx.Gain,eye_height_v,eye_width_s,eye_width_ui,sampling_phase_s,"
                   "pulse_peak_v,notice");
         EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 23);
         // Every point's height, to the statistical eye's voltage grid.
@@ -75,7 +77,9 @@ TEST(Sweep, FindsTheKnownBestPointWithThreadsAndWithProcesses) {
         std::string row;
         while (std::getline(rows, row)) {
             double tap = 0, gain = 0, height = 0;
-            ASSERT_EQ(std::sscanf(row.c_str(), "%lf,%lf,%lf", &tap, &gain, &height), 3) << row;
+            ASSERT_EQ(
+                std::sscanf(row.c_str(), "two-impulses.txt,%lf,%lf,%lf", &tap, &gain, &height), 3)
+                << row;
             const double a = tap / 10;
             EXPECT_NEAR(height, gain * (1 - std::fabs(0.5 - a) - 0.5 * a), 0.01) << row;
         }

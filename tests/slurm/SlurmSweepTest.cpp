@@ -224,7 +224,7 @@ TEST_F(SlurmSweep, RefusesBeforeAnythingIsSubmitted) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--slurm", "--shards", "7"}, "", 2, "--shards 7: the grid has 6 points; give from 1 to 6"},
+        {{"--slurm", "--shards", "7"}, "", 2, "--shards 7: the sweep has 6 points; give from 1 to 6"},
         {{"--slurm", "--slurm-option", "-p"}, "", 2, "is not an sbatch long option"},
         {{"--shards", "2"}, "", 2, "--shards requires --slurm"},
         {{"--slurm"}, "PATH=/nonexistent", 1, "cannot run sbatch"},

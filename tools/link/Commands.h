@@ -19,7 +19,12 @@ struct CommandOptions {
     LinkSettings link;
     std::string out;
     std::vector<std::string> grid;
-    unsigned jobs = 0;  // 0: one per core
+    std::vector<std::string> channels;  // sweep: --channel, repeatable
+    std::string channelList;            // sweep: --channel-list
+    std::string flow = "statistical";   // sweep: statistical, time or both
+    std::string shard;                  // sweep: K/N, empty for the whole sweep
+    std::vector<std::string> parts;     // merge: the part folders
+    unsigned jobs = 0;                  // 0: one per core
     // Worker processes: each writes the models' debug logs into a folder of
     // its own, and a model that crashes one ends the sweep with a message
     // instead of ending the tool; as fast as threads (make bench).
@@ -32,6 +37,8 @@ struct CommandOptions {
 int RunCommand(const CommandOptions& options);
 int LinkCommand(const CommandOptions& options);
 int SweepCommand(const CommandOptions& options);
+// Joins the parts of a sweep (sweep --shard) into the results of the whole.
+int MergeCommand(const CommandOptions& options);
 
 // Shared by the commands.
 std::string AbsolutePath(const std::string& path);

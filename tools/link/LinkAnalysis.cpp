@@ -1,6 +1,7 @@
 #include "LinkAnalysis.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "FlowConsistency.h"
@@ -22,17 +23,20 @@ using QuorvelZenthHost::ModelSession;
 using QuorvelZenthSignal::ImpulseMatrix;
 
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
-                           const LinkSettings& linkSettings)
+                           const LinkSettings& linkSettings, const ParameterValues& txSettings,
+                           const ParameterValues& rxSettings)
     : tx(transmitter),
       rx(receiver),
       channel(link),
       settings(linkSettings),
+      txOverrides(txSettings),
+      rxOverrides(rxSettings),
       txSession(transmitter.library()),
       rxSession(receiver.library()) {}
 
-void LinkAnalysis::Init(ModelSession& session, ModelSource& model, ModelInit& record,
-                        ImpulseMatrix& matrix) {
-    record.parameters = model.ParameterString();
+void LinkAnalysis::Init(ModelSession& session, ModelSource& model, const ParameterValues& overrides,
+                        ModelInit& record, ImpulseMatrix& matrix) {
+    record.parameters = model.ParameterString(overrides);
     record.result =
         session.Init(matrix, settings.sampleInterval, settings.bitTime, record.parameters);
     record.message = session.message();
@@ -50,9 +54,9 @@ void LinkAnalysis::RunStatistical() {
     const double dt = settings.sampleInterval;
     channelOnlyPulse = PulseResponse(channel.matrix.column(0), channel.matrix.rows, spb, dt);
     ImpulseMatrix matrix = channel.matrix;
-    Init(txSession, tx, txInit, matrix);
+    Init(txSession, tx, txOverrides, txInit, matrix);
     txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
-    Init(rxSession, rx, rxInit, matrix);
+    Init(rxSession, rx, rxOverrides, rxInit, matrix);
     linkImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
     statistical = std::make_unique<StatisticalEye>(
         PulseResponse(matrix.column(0), matrix.rows, spb, dt), spb, dt, settings.Eye());
@@ -82,7 +86,8 @@ void LinkAnalysis::RunTimeDomain() {
     StreamingConvolver linkPredictor(linkImpulse.data(), linkImpulse.size(), dt, settings.block);
     JitteredStimulus stimulus(settings.jitterNoise, spb, dt);
     const std::size_t total = settings.bits * spb;
-    Progress progress("time-domain flow", settings.bits, "bits");
+    std::optional<Progress> progress;
+    if (settings.showProgress) progress.emplace("time-domain flow", settings.bits, "bits");
     // `ahead` holds one bit more than `bits`, for the edge after the last.
     std::vector<std::uint8_t> bits, ahead;
     std::vector<double> wave, predicted;
@@ -117,7 +122,7 @@ void LinkAnalysis::RunTimeDomain() {
         rxActual.insert(rxActual.end(), wave.begin(), wave.end());
         for (double& sample : wave) sample += stimulus.Noise();
         timeDomain->Add(wave.data(), count, first, bits);
-        progress.Update((first + count) / spb);
+        if (progress) progress->Update((first + count) / spb);
     }
     const std::size_t from = settle * spb;
     txConsistency = RelativeRmsDifference(txActual, txPredicted, from);

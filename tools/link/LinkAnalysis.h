@@ -29,6 +29,7 @@ struct LinkSettings {
     std::vector<std::string> jitterGiven;    // options given: "tx-rj", "rx-noise" ...
     std::vector<std::string> jitterFromKit;  // reserved parameters taken from .ami files
     std::size_t eyeRows = 256;               // time-domain eye picture
+    bool showProgress = true;                // false in a sweep's workers
 
     std::size_t SamplesPerBit() const {
         return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
@@ -50,8 +51,11 @@ struct ModelInit {
 // the receiver's AMI_GetWave, block by block (the time-domain flow).
 class LinkAnalysis {
 public:
+    // Each model runs at its fixed settings with `txSettings` and
+    // `rxSettings` replacing or added to them (a sweep's point).
     LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
-                 const LinkSettings& settings);
+                 const LinkSettings& settings, const ParameterValues& txSettings = {},
+                 const ParameterValues& rxSettings = {});
 
     // Throws std::runtime_error quoting the model's message when a model's
     // AMI_Init returns 0.
@@ -78,13 +82,15 @@ public:
     double receiverConsistency() const { return rxConsistency; }
 
 private:
-    void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model, ModelInit& record,
+    void Init(QuorvelZenthHost::ModelSession& session, ModelSource& model,
+              const ParameterValues& overrides, ModelInit& record,
               QuorvelZenthSignal::ImpulseMatrix& matrix);
 
     ModelSource& tx;
     ModelSource& rx;
     const Channel& channel;
     LinkSettings settings;
+    ParameterValues txOverrides, rxOverrides;
     QuorvelZenthHost::ModelSession txSession;
     QuorvelZenthHost::ModelSession rxSession;
     ModelInit txInit, rxInit;

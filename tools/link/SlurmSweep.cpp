@@ -17,6 +17,7 @@
 #include "SlurmJobScript.h"
 #include "SlurmPrograms.h"
 #include "SlurmWorkFolder.h"
+#include "SweepChannels.h"
 #include "SweepGrid.h"
 #include "WorkingDirectory.h"
 
@@ -33,24 +34,32 @@ std::string RunningProgram() {
     return self.string();
 }
 
-// The grid's points, from the models as the tasks will open them. They
-// write their debug logs into a scratch folder in the work folder.
-std::size_t GridPoints(const CommandOptions& options, const std::string& work) {
+// The sweep's points (grid points times channels), from the models as the
+// tasks will open them; they write their debug logs into a scratch folder
+// in the work folder.
+std::size_t SweepPoints(const CommandOptions& options, const std::string& work) {
     const std::string scratch = work + "/models";
     std::error_code error;
     fs::create_directory(scratch, error);
     if (error) throw std::runtime_error("cannot make " + scratch + ": " + error.message());
-    std::size_t points = 0;
+    std::size_t gridPoints = 0;
     {
         const WorkingDirectory inScratch(scratch);
         const double interval = options.link.sampleInterval, bit = options.link.bitTime;
         auto tx = ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter",
                                     interval, bit);
         auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver", interval, bit);
-        points = SweepGrid::Parse(options.grid, *tx, *rx).points();
+        gridPoints = SweepGrid::Parse(options.grid, *tx, *rx).points();
     }
     fs::remove_all(scratch, error);
-    return points;
+    const std::size_t channels =
+        std::max<std::size_t>(1, SweepChannelFiles(options.channels, options.channelList).size());
+    if (gridPoints * channels > largestSweepPoints) {
+        throw InputError("--grid of " + std::to_string(gridPoints) + " points on " +
+                         std::to_string(channels) + " channels: more than " +
+                         std::to_string(largestSweepPoints) + " points");
+    }
+    return gridPoints * channels;
 }
 
 unsigned ShardCount(const SlurmOptions& slurm, std::size_t points) {
@@ -58,7 +67,7 @@ unsigned ShardCount(const SlurmOptions& slurm, std::size_t points) {
         return static_cast<unsigned>(std::min<std::size_t>(points, kDefaultShards));
     }
     if (slurm.shards > points) {
-        throw InputError("--shards " + std::to_string(slurm.shards) + ": the grid has " +
+        throw InputError("--shards " + std::to_string(slurm.shards) + ": the sweep has " +
                          std::to_string(points) + " points; give from 1 to " +
                          std::to_string(std::min<std::size_t>(points, kLargestShards)));
     }
@@ -102,7 +111,7 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
                          "), then run the command again");
     }
 
-    const unsigned shards = ShardCount(slurm, GridPoints(options, work.path()));
+    const unsigned shards = ShardCount(slurm, SweepPoints(options, work.path()));
     ShardCommand command;
     command.program = RunningProgram();
     command.directory = fs::current_path().string();

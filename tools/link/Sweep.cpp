@@ -19,14 +19,26 @@ using QuorvelZenthSignal::PulseResponse;
 
 namespace {
 
-using QuorvelZenthSignal::ImpulseMatrix;
 using QuorvelZenthHost::ModelSession;
+using QuorvelZenthSignal::ImpulseMatrix;
 
 std::string Described(const ParameterValues& values) {
     std::string text;
     for (const auto& value : values)
         text += (text.empty() ? "" : " ") + value.first + "=" + value.second;
     return text.empty() ? "(defaults)" : text;
+}
+
+// A point the model ran at its default must not pass for the value swept.
+void CheckSweptValuesTaken(const ModelSource& model, const ParameterValues& values,
+                           const InitNotices& notices) {
+    for (const auto& [name, value] : values) {
+        if (std::find(notices.defaulted.begin(), notices.defaulted.end(), name) !=
+            notices.defaulted.end()) {
+            throw InputError("--grid: the " + model.role() + " " + model.name() + " cannot read " +
+                             name + "=" + value + " and would take its default");
+        }
+    }
 }
 
 // AMI_Init of `model` on the column, rewritten in place; returns what the
@@ -44,101 +56,183 @@ std::string Initialise(ModelSource& model, ImpulseMatrix& column, const Paramete
                                  " failed AMI_Init at " + Described(values) + ": " +
                                  (said.empty() ? "(no message)" : said));
     }
-    // A point the model ran at its default must not pass for the value swept.
-    for (const auto& [name, value] : values) {
-        if (std::find(notices.defaulted.begin(), notices.defaulted.end(), name) !=
-            notices.defaulted.end()) {
-            throw InputError("--grid: the " + model.role() + " " + model.name() +
-                             " cannot read " + name + "=" + value + " and would take its default");
-        }
-    }
+    CheckSweptValuesTaken(model, values, notices);
     return said;
 }
 
-std::size_t Best(const std::vector<SweepPoint>& points) {
-    std::size_t best = 0;
-    for (std::size_t p = 1; p < points.size(); ++p) {
-        const SweepPoint& a = points[p];
-        const SweepPoint& b = points[best];
-        if (a.height > b.height || (a.height == b.height && a.width > b.width)) best = p;
+std::string Joined(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    return second.empty() ? first : first + " " + second;
+}
+
+// The time-domain flow of one point, as `link` runs it; returns what the
+// models said besides their defaults.
+std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
+                        const ParameterValues& txValues, const ParameterValues& rxValues,
+                        const SweepSettings& settings, SweepPoint& point) {
+    LinkAnalysis link(transmitter, receiver, channel, settings.waveform, txValues, rxValues);
+    try {
+        link.RunStatistical();
+    } catch (const InputError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string(error.what()) + " (at " + Described(txValues) + " / " +
+                                 Described(rxValues) + ")");
     }
-    return best;
+    const InitNotices txSaid = SplitNotices(link.transmitterInit().message);
+    const InitNotices rxSaid = SplitNotices(link.receiverInit().message);
+    CheckSweptValuesTaken(transmitter, txValues, txSaid);
+    CheckSweptValuesTaken(receiver, rxValues, rxSaid);
+    link.RunTimeDomain();
+    link.Close();
+    const TimeDomainEye* eye = link.timeDomainEye();
+    if (eye == nullptr) {
+        throw std::runtime_error("time-domain flow skipped: " + link.timeDomainSkipped());
+    }
+    if (eye->decidedBits() == 0) {
+        const std::size_t settle =
+            link.statisticalEye().pulse().size() / settings.waveform.SamplesPerBit() + 1;
+        throw InputError("--bits " + std::to_string(settings.waveform.bits) +
+                         ": no bit observed after the link settles; this link needs more than " +
+                         std::to_string(settle + 1) + " bits");
+    }
+    const EyeOpening opening = eye->Opening();
+    point.waveHeight = opening.height;
+    point.waveWidth = opening.width;
+    point.wavePhase = opening.phase;
+    point.observedBits = eye->decidedBits();
+    return Joined(txSaid.other, rxSaid.other);
 }
 
 }  // namespace
 
-double SweepBytes(const SweepGrid& grid, std::size_t rows) {
-    const double transmitterSettings = static_cast<double>(grid.transmitterSettings());
-    const double points = static_cast<double>(grid.points());
-    return transmitterSettings * (8.0 * static_cast<double>(rows) + 200) +
-           points * 2 * sizeof(SweepPoint);
+SweepFlow ParseSweepFlow(const std::string& text) {
+    for (SweepFlow flow : {SweepFlow::Statistical, SweepFlow::Time, SweepFlow::Both}) {
+        if (text == SweepFlowName(flow)) return flow;
+    }
+    throw InputError("--flow '" + text + "': give statistical, time or both");
 }
 
-SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
-                      const SweepGrid& grid, const SweepSettings& settings) {
+const char* SweepFlowName(SweepFlow flow) {
+    switch (flow) {
+        case SweepFlow::Statistical:
+            return "statistical";
+        case SweepFlow::Time:
+            return "time";
+        case SweepFlow::Both:
+            return "both";
+    }
+    return "statistical";
+}
+
+namespace {
+
+// The (channel, transmitter setting) pairs whose shaped impulses the
+// statistical flow keeps for `range`: pair k is point / receiverSettings(),
+// that is channel k / transmitterSettings() at setting k % transmitterSettings().
+PointRange TransmitterPairs(const SweepGrid& grid, const PointRange& range, SweepFlow flow) {
+    const std::size_t rxCount = grid.receiverSettings();
+    if (!HasStatistical(flow) || range.last == range.first) return {0, 0};
+    return {range.first / rxCount, (range.last - 1) / rxCount + 1};
+}
+
+}  // namespace
+
+double SweepBytes(const SweepGrid& grid, const PointRange& range, SweepFlow flow,
+                  std::size_t rows) {
+    const PointRange pairs = TransmitterPairs(grid, range, flow);
+    return static_cast<double>(pairs.last - pairs.first) * (8.0 * static_cast<double>(rows) + 200) +
+           static_cast<double>(range.last - range.first) * 2 * sizeof(SweepPoint);
+}
+
+SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver,
+                      const std::vector<SweepChannel>& channels, const SweepGrid& grid,
+                      const PointRange& range, const SweepSettings& settings) {
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t rows = channel.matrix.rows;
     const std::size_t samplesPerBit =
         static_cast<std::size_t>(settings.bitTime / settings.sampleInterval + 0.5);
     const std::size_t txCount = grid.transmitterSettings();
     const std::size_t rxCount = grid.receiverSettings();
-    const std::size_t count = grid.points();
+    const std::size_t gridPoints = grid.points();
+    const std::size_t count = range.last - range.first;
+    const bool statistical = HasStatistical(settings.flow);
 
-    Progress progress("sweep", txCount + count, "AMI_Init calls");
-    SharedArray<double> shaped(txCount * rows);
+    const PointRange pairRange = TransmitterPairs(grid, range, settings.flow);
+    const std::size_t firstPair = pairRange.first;
+    const std::size_t pairs = pairRange.last - pairRange.first;
+    std::vector<std::size_t> offsets(pairs + 1, 0);
+    for (std::size_t k = 0; k < pairs; ++k) {
+        offsets[k + 1] = offsets[k] + channels[(firstPair + k) / txCount].channel.matrix.rows;
+    }
+
+    Progress progress("sweep", pairs + count, statistical ? "AMI_Init calls" : "points");
+    SharedArray<double> shaped(offsets[pairs]);
     SharedArray<SweepPoint> results(count);
     struct Notice {
         char text[200];
     };
-    SharedArray<Notice> txNotices(txCount);
+    SharedArray<Notice> txNotices(pairs);
 
     RunInParallel(
-        txCount, settings.workers,
-        [&](std::size_t t) {
+        pairs, settings.workers,
+        [&](std::size_t k) {
+            const std::size_t pair = firstPair + k;
+            const ImpulseMatrix& through = channels[pair / txCount].channel.matrix;
             ImpulseMatrix column;
-            column.rows = rows;
+            column.rows = through.rows;
             column.columns = 1;
-            column.values.assign(channel.matrix.column(0), channel.matrix.column(0) + rows);
-            const std::string said =
-                Initialise(transmitter, column, grid.Settings(Side::Transmitter, t), settings);
-            std::snprintf(txNotices[t].text, sizeof txNotices[t].text, "%s", said.c_str());
-            std::copy(column.values.begin(), column.values.end(), shaped.data() + t * rows);
+            column.values.assign(through.column(0), through.column(0) + through.rows);
+            const std::string said = Initialise(
+                transmitter, column, grid.Settings(Side::Transmitter, pair % txCount), settings);
+            std::snprintf(txNotices[k].text, sizeof txNotices[k].text, "%s", said.c_str());
+            std::copy(column.values.begin(), column.values.end(), shaped.data() + offsets[k]);
         },
         [&](std::size_t done) { progress.Update(done); });
 
     RunInParallel(
         count, settings.workers,
-        [&](std::size_t p) {
-            const std::size_t t = p / rxCount;
-            ImpulseMatrix column;
-            column.rows = rows;
-            column.columns = 1;
-            column.values.assign(shaped.data() + t * rows, shaped.data() + (t + 1) * rows);
-            const std::string said =
-                Initialise(receiver, column, grid.Settings(Side::Receiver, p % rxCount), settings);
-            std::string notice = txNotices[t].text;
-            if (!said.empty()) notice += (notice.empty() ? "" : " ") + said;
-            const StatisticalEye eye(
-                PulseResponse(column.column(0), rows, samplesPerBit, settings.sampleInterval),
-                samplesPerBit, settings.sampleInterval,
-                EyeSettings{settings.ber, settings.voltageBins, settings.accuracy,
-                            settings.jitterNoise});
-            SweepPoint& point = results[p];
-            point.height = eye.opening().height;
-            point.width = eye.opening().width;
-            point.phase = eye.opening().phase;
-            point.heightBound = eye.heightErrorBound();
-            point.pulsePeak = eye.pulse().empty() ? 0 : eye.pulse()[eye.peak()];
+        [&](std::size_t i) {
+            const std::size_t p = range.first + i;
+            const std::size_t g = p % gridPoints;
+            const Channel& channel = channels[p / gridPoints].channel;
+            const ParameterValues rxValues = grid.Settings(Side::Receiver, g % rxCount);
+            SweepPoint& point = results[i];
+            std::string notice;
+            if (statistical) {
+                const std::size_t k = p / rxCount - firstPair;
+                ImpulseMatrix column;
+                column.rows = offsets[k + 1] - offsets[k];
+                column.columns = 1;
+                column.values.assign(shaped.data() + offsets[k], shaped.data() + offsets[k + 1]);
+                notice =
+                    Joined(txNotices[k].text, Initialise(receiver, column, rxValues, settings));
+                const StatisticalEye eye(PulseResponse(column.column(0), column.rows, samplesPerBit,
+                                                       settings.sampleInterval),
+                                         samplesPerBit, settings.sampleInterval,
+                                         EyeSettings{settings.ber, settings.voltageBins,
+                                                     settings.accuracy, settings.jitterNoise});
+                point.height = eye.opening().height;
+                point.width = eye.opening().width;
+                point.phase = eye.opening().phase;
+                point.heightBound = eye.heightErrorBound();
+                point.pulsePeak = eye.pulse().empty() ? 0 : eye.pulse()[eye.peak()];
+            }
+            if (HasTime(settings.flow)) {
+                const std::string said = RunWaveform(transmitter, receiver, channel,
+                                                     grid.Settings(Side::Transmitter, g / rxCount),
+                                                     rxValues, settings, point);
+                if (!statistical) notice = said;
+            }
             std::snprintf(point.notice, sizeof point.notice, "%s", notice.c_str());
         },
-        [&](std::size_t done) { progress.Update(txCount + done); });
+        [&](std::size_t done) { progress.Update(pairs + done); });
     progress.Finish();
 
     SweepOutcome outcome;
     outcome.points.assign(results.data(), results.data() + count);
-    outcome.best = Best(outcome.points);
-    outcome.transmitterInits = txCount;
-    outcome.receiverInits = count;
+    const std::size_t waveformRuns = HasTime(settings.flow) ? count : 0;
+    outcome.transmitterInits = pairs + waveformRuns;
+    outcome.receiverInits = (statistical ? count : 0) + waveformRuns;
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome;

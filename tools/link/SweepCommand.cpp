@@ -1,5 +1,6 @@
-// `zenth-link sweep`: the statistical flow over a grid of parameter settings
-// of both models, on every core.
+// `zenth-link sweep`: the statistical and time-domain flows over channels
+// and a grid of parameter settings of both models, on every core, whole or
+// one part (--shard) of it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,30 +10,107 @@
 #include <thread>
 
 #include "Commands.h"
-#include "Gnuplot.h"
+#include "InputError.h"
 #include "KitJitter.h"
 #include "ModelStderr.h"
 #include "OptionLimits.h"
+#include "OutputFile.h"
 #include "OutputFolder.h"
 #include "SummaryJson.h"
 #include "Sweep.h"
-#include "SweepReport.h"
+#include "SweepChannels.h"
+#include "SweepPart.h"
+#include "SweepResults.h"
+#include "SweepShard.h"
 #include "WorkingDirectory.h"
 
 namespace QuorvelZenthLink {
 
+namespace {
+
+using nlohmann::json;
+
+// The channels named on the command line, or the example channel.
+std::vector<SweepChannel> LoadSweepChannels(const CommandOptions& options) {
+    std::vector<SweepChannel> channels;
+    const std::vector<NamedChannelFile> files =
+        SweepChannelFiles(options.channels, options.channelList);
+    if (files.empty()) {
+        channels.push_back({"example", LoadChannel(ChannelFor(options))});
+        return channels;
+    }
+    for (const NamedChannelFile& file : files) {
+        ChannelOptions one = ChannelFor(options);
+        one.file = AbsolutePath(file.path);
+        channels.push_back({file.name, LoadChannel(one)});
+    }
+    return channels;
+}
+
+std::string ImpulseFingerprint(const Channel& channel) {
+    const auto& values = channel.matrix.values;
+    return Fnv1aHex(
+        std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double)));
+}
+
+// What decides the results, as summary.json gives it.
+json SweepInputs(const LinkSettings& link, const std::vector<SweepChannel>& channels,
+                 ModelSource& tx, ModelSource& rx, const SweepGrid& grid, SweepFlow flow) {
+    json inputs;
+    inputs["settings"] = SettingsJson(link);
+    json channelList = json::array();
+    for (const SweepChannel& channel : channels) {
+        json entry = ChannelJson(channel.channel.info, channel.channel);
+        entry["name"] = channel.name;
+        entry["impulse_fingerprint"] = ImpulseFingerprint(channel.channel);
+        channelList.push_back(entry);
+    }
+    inputs["channels"] = channelList;
+    for (const auto& [key, model] : {std::pair{"transmitter", &tx}, std::pair{"receiver", &rx}}) {
+        inputs[key] = ModelJson(*model);
+        inputs[key]["parameters"] = model->ParameterString();
+    }
+    json axes = json::array();
+    for (const SweepAxis& axis : grid.axes()) {
+        axes.push_back({{"model", axis.side == Side::Transmitter ? "transmitter" : "receiver"},
+                        {"parameter", axis.name},
+                        {"values", axis.values}});
+    }
+    inputs["grid"] = {{"axes", axes},
+                      {"points", grid.points()},
+                      {"channels", channels.size()},
+                      {"all_points", grid.points() * channels.size()}};
+    inputs["flow"] = {{"kind", SweepFlowName(flow)}};
+    if (HasTime(flow)) {
+        inputs["flow"]["prbs"] = link.prbs;
+        inputs["flow"]["bits"] = link.bits;
+        inputs["flow"]["block_samples"] = link.block;
+    }
+    inputs["link"] = channels.size() == 1 ? LinkName(tx, channels.front().channel.info, rx)
+                                          : tx.name() + " -> " + std::to_string(channels.size()) +
+                                                " channels -> " + rx.name();
+    return inputs;
+}
+
+}  // namespace
+
 int SweepCommand(const CommandOptions& options) {
     LinkSettings link = options.link;
-    const auto inputs = PrepareLink(options);
-    OutputFolder& out = inputs->out;
-    const Channel& channel = inputs->channel;
+    CheckSizes(options);
+    const SweepFlow flow = ParseSweepFlow(options.flow);
+    OutputFolder out(options.out);
+    const std::vector<SweepChannel> channels = LoadSweepChannels(options);
+    std::size_t longest = 0;
+    for (const SweepChannel& channel : channels) {
+        longest = std::max(longest, channel.channel.matrix.rows);
+    }
 
     SweepSettings settings;
     settings.sampleInterval = link.sampleInterval;
     settings.bitTime = link.bitTime;
     settings.ber = link.ber;
     settings.accuracy = link.accuracy;
-    settings.jitterNoise = link.jitterNoise;
+    settings.flow = flow;
     settings.workers.kind = ParseWorkerKind(options.workers);
     settings.workers.count =
         options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -47,86 +125,85 @@ int SweepCommand(const CommandOptions& options) {
 
     const WorkingDirectory inScratch(settings.workers.scratch);
     std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"), true);
-    auto tx =
-        ModelSource::Open(inputs->transmitter, "transmitter", link.sampleInterval, link.bitTime);
-    auto rx = ModelSource::Open(inputs->receiver, "receiver", link.sampleInterval, link.bitTime);
+    auto tx = ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter",
+                                link.sampleInterval, link.bitTime);
+    auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver",
+                                link.sampleInterval, link.bitTime);
     TakeKitJitterNoise(link, *tx, *rx);
     settings.jitterNoise = link.jitterNoise;
+    settings.waveform = link;
+    settings.waveform.showProgress = false;
+    if (HasTime(flow)) {
+        for (ModelSource* model : {tx.get(), rx.get()}) {
+            if (!model->library().hasGetWave()) {
+                throw InputError("--flow " + options.flow + ": the " + model->role() + " " +
+                                 model->name() + " does not export AMI_GetWave");
+            }
+        }
+    }
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
+    const std::size_t total = grid.points() * channels.size();
+    if (total > largestSweepPoints) {
+        throw InputError("--grid of " + std::to_string(grid.points()) + " points on " +
+                         std::to_string(channels.size()) + " channels: more than " +
+                         std::to_string(largestSweepPoints) + " points; a sweep has at most " +
+                         std::to_string(largestSweepPoints));
+    }
+    const std::optional<SweepShard> shard =
+        options.shard.empty() ? std::nullopt
+                              : std::optional(SweepShard::Parse(options.shard, total));
+    const PointRange range = shard ? shard->Points(total) : PointRange{0, total};
+    const std::size_t count = range.last - range.first;
     // Never more workers than tasks: each has its folder and its process.
-    settings.workers.count = static_cast<unsigned>(
-        std::min<std::size_t>(settings.workers.count, grid.points()));
+    settings.workers.count =
+        static_cast<unsigned>(std::min<std::size_t>(settings.workers.count, count));
     const double threadBytes =
         settings.workers.kind == WorkerKind::Threads ? static_cast<double>(WorkerThreadBytes()) : 0;
-    CheckMemory(SweepBytes(grid, channel.matrix.rows) + settings.workers.count * threadBytes,
+    CheckMemory(SweepBytes(grid, range, flow, longest) + settings.workers.count * threadBytes,
                 "--grid of " + std::to_string(grid.points()) + " points on a channel of " +
-                    std::to_string(channel.matrix.rows) + " samples, " +
+                    std::to_string(longest) + " samples, " +
                     std::to_string(settings.workers.count) +
                     (settings.workers.count == 1 ? " worker (" : " workers (") +
                     WorkerKindName(settings.workers.kind) + "),");
-    const std::string name = LinkName(*tx, channel.info, *rx);
-    std::printf(
-        "sweep: %s\n  %zu points: %zu transmitter settings x %zu receiver settings, "
-        "%u %s\n",
-        name.c_str(), grid.points(), grid.transmitterSettings(), grid.receiverSettings(),
-        settings.workers.count, WorkerKindName(settings.workers.kind));
+    const json sweepInputs = SweepInputs(link, channels, *tx, *rx, grid, flow);
+    const std::string name = sweepInputs["link"].get<std::string>();
+    std::printf("sweep: %s, %s flow\n  %zu points: ", name.c_str(), SweepFlowName(flow), total);
+    if (channels.size() > 1) std::printf("%zu channels x ", channels.size());
+    std::printf("%zu transmitter settings x %zu receiver settings, %u %s\n",
+                grid.transmitterSettings(), grid.receiverSettings(), settings.workers.count,
+                WorkerKindName(settings.workers.kind));
+    if (shard) {
+        std::printf("  part %s: points %zu to %zu\n", shard->Name().c_str(), range.first,
+                    range.last - 1);
+    }
 
-    const SweepOutcome outcome = RunSweep(*tx, *rx, channel, grid, settings);
+    const SweepOutcome outcome = RunSweep(*tx, *rx, channels, grid, range, settings);
     modelsSay.reset();
-    const SweepPoint& best = outcome.points[outcome.best];
     std::printf("  %zu points in %.2f s (%zu transmitter and %zu receiver AMI_Init calls)\n",
                 outcome.points.size(), outcome.seconds, outcome.transmitterInits,
                 outcome.receiverInits);
-    std::printf(
-        "best: %s\n  eye at BER %g: height %.4g V, width %.4g ps (%.3g UI), sampling "
-        "phase %+.4g ps from cursor 0\n",
-        DescribePoint(grid, outcome.best).c_str(), link.ber, best.height, best.width * 1e12,
-        best.width / link.bitTime, best.phase * 1e12);
-    std::size_t noticed = 0;
-    for (const SweepPoint& point : outcome.points) noticed += point.notice[0] != '\0';
-    if (noticed > 0) {
-        std::printf("  %zu points with notices from the models (column notice of sweep.csv)\n",
-                    noticed);
-    }
-
-    WriteSweepCsv(out.File("sweep.csv"), grid, outcome, link.bitTime);
-    PlotSweep(out.File("sweep.png"), out.plots(), grid, outcome, link.ber, name);
-
-    nlohmann::json summary = {{"complete", true}, {"command", "sweep"}};
-    summary["settings"] = SettingsJson(link);
-    summary["channel"] = ChannelJson(channel.info, channel);
-    summary["transmitter"] = ModelJson(*tx);
-    summary["transmitter"]["parameters"] = tx->ParameterString();
-    summary["receiver"] = ModelJson(*rx);
-    summary["receiver"]["parameters"] = rx->ParameterString();
-    nlohmann::json axes = nlohmann::json::array();
-    for (const SweepAxis& axis : grid.axes()) {
-        axes.push_back({{"model", axis.side == Side::Transmitter ? "transmitter" : "receiver"},
-                        {"parameter", axis.name},
-                        {"values", axis.values}});
-    }
-    summary["grid"] = {{"axes", axes}, {"points", grid.points()}};
-    nlohmann::json bestJson = {{"point", outcome.best},
-                               {"settings", DescribePoint(grid, outcome.best)},
-                               {"eye_height_v", best.height},
-                               {"eye_height_error_bound_v", best.heightBound},
-                               {"eye_width_s", best.width},
-                               {"eye_width_ui", best.width / link.bitTime},
-                               {"sampling_phase_s", best.phase}};
-    summary["best"] = bestJson;
-    summary["run"] = {{"seconds", outcome.seconds},
+    const json run = {{"seconds", outcome.seconds},
                       {"workers", settings.workers.count},
                       {"worker_kind", WorkerKindName(settings.workers.kind)},
                       {"transmitter_ami_init_calls", outcome.transmitterInits},
-                      {"receiver_ami_init_calls", outcome.receiverInits},
-                      {"points_with_notices", noticed}};
-    summary["pictures"] = {{"heat_map", "sweep.png"}, {"table", "sweep.csv"}};
-    if (!GnuplotInstalled()) {
-        summary["pictures"].erase("heat_map");
-        summary["pictures"]["not_drawn"] = kNoGnuplot;
+                      {"receiver_ami_init_calls", outcome.receiverInits}};
+
+    if (shard) {
+        QuorvelZenthSignal::WriteTextFile(
+            out.File(kPartFile), SweepPartText(*shard, sweepInputs, range, outcome.points));
+        out.WriteSummary({{"complete", true},
+                          {"command", "sweep"},
+                          {"part", shard->index},
+                          {"parts", shard->count},
+                          {"fingerprint", SweepFingerprint(sweepInputs)},
+                          {"points", {{"first", range.first}, {"last", range.last}}},
+                          {"link", name},
+                          {"run", run},
+                          {"merge", "zenth-link merge --out DIR with the folders of all parts"}});
+    } else {
+        const SweepLayout layout = SweepLayout::Read(sweepInputs, "sweep");
+        WriteSweepResults(out, sweepInputs, layout, outcome.points);
     }
-    summary["definitions"] = Definitions();
-    out.WriteSummary(summary);
 
     std::error_code removed;
     std::filesystem::current_path(out.path(), removed);
@@ -136,12 +213,35 @@ int SweepCommand(const CommandOptions& options) {
                                  removed.message());
     }
     out.Commit();
-    if (GnuplotInstalled()) {
-        std::printf("results in %s: sweep.csv, sweep.png, summary.json\n", out.target().c_str());
-    } else {
-        std::printf("%s\nresults in %s: sweep.csv, plots/, summary.json\n", kNoGnuplot,
+    if (shard) {
+        std::printf("part %s in %s: part.json, summary.json\n", shard->Name().c_str(),
                     out.target().c_str());
+    } else {
+        PrintSweepResultsPlace(out);
     }
+    return 0;
+}
+
+int MergeCommand(const CommandOptions& options) {
+    std::error_code missing;
+    for (const std::string& part : options.parts) {
+        if (std::filesystem::equivalent(part, options.out, missing)) {
+            throw InputError("--out " + options.out, "is one of the parts; give a new folder");
+        }
+    }
+    const std::vector<std::string>& folders = options.parts;
+    // Every part is read and checked before --out is touched.
+    const MergedSweep merged = ReadSweepParts(folders);
+    const SweepLayout layout = SweepLayout::Read(merged.inputs, folders.front() + "/" + kPartFile);
+    OutputFolder out(options.out);
+    std::printf("merge: %s, %zu parts, %zu points\n", layout.link.c_str(), folders.size(),
+                merged.points.size());
+    if (!merged.modelsStderr.empty()) {
+        QuorvelZenthSignal::WriteTextFile(out.File("models_stderr.txt"), merged.modelsStderr);
+    }
+    WriteSweepResults(out, merged.inputs, layout, merged.points);
+    out.Commit();
+    PrintSweepResultsPlace(out);
     return 0;
 }
 

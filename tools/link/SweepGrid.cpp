@@ -48,8 +48,8 @@ std::vector<std::string> Values(const std::string& axisOption, const std::string
         const bool read =
             ReadDecimal(item.substr(0, colon), first) &&
             ReadDecimal(item.substr(colon + 1, second == std::string::npos ? std::string::npos
-                                                                          : second - colon - 1),
-                       last) &&
+                                                                           : second - colon - 1),
+                        last) &&
             (second == std::string::npos || ReadDecimal(item.substr(second + 1), step));
         if (!read || !(step > 0) || last < first) {
             throw InputError("--grid '" + axisOption + "': '" + item +
@@ -130,6 +130,22 @@ SweepGrid SweepGrid::Parse(const std::vector<std::string>& axisOptions,
         }
         grid.gridAxes.push_back(std::move(axis));
     }
+    return grid;
+}
+
+SweepGrid SweepGrid::FromAxes(std::vector<SweepAxis> axes, const std::string& source) {
+    std::size_t points = 1;
+    for (const SweepAxis& axis : axes) {
+        points *= axis.values.size();
+        if (axis.values.empty() || points > largestGrid) {
+            throw InputError(source,
+                             "the grid is not one of a sweep (an axis without values or "
+                             "more than " +
+                                 std::to_string(largestGrid) + " points)");
+        }
+    }
+    SweepGrid grid;
+    grid.gridAxes = std::move(axes);
     return grid;
 }
 

@@ -28,6 +28,10 @@ public:
     static SweepGrid Parse(const std::vector<std::string>& axisOptions,
                            const ModelSource& transmitter, const ModelSource& receiver);
 
+    // The grid of axes read back from a sweep's record; throws InputError
+    // naming `source` when they make more points than a sweep has.
+    static SweepGrid FromAxes(std::vector<SweepAxis> axes, const std::string& source);
+
     const std::vector<SweepAxis>& axes() const { return gridAxes; }
     std::size_t transmitterSettings() const { return Count(Side::Transmitter); }
     std::size_t receiverSettings() const { return Count(Side::Receiver); }

@@ -20,6 +20,9 @@
 #include "Prbs.h"
 #include "SlurmJobScript.h"
 #include "SlurmSweep.h"
+#include "Sweep.h"
+#include "SweepChannels.h"
+#include "SweepShard.h"
 
 using namespace QuorvelZenthLink;
 
@@ -66,6 +69,22 @@ CLI::Validator DecimalNumber(double low, double high) {
 // One value per occurrence, all occurrences kept: `--grid A=1 --grid B=2`.
 CLI::Option* Repeatable(CLI::Option* option) {
     return option->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+// K/N as --shard takes it; whether N exceeds the points is known once the
+// models have said what the grid holds.
+CLI::Validator ShardForm() {
+    const std::string range = "K/N, 1 <= K <= N <= " + std::to_string(largestSweepPoints);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            try {
+                SweepShard::Parse(text, largestSweepPoints);
+            } catch (const std::exception&) {
+                return "'" + text + "' is not " + range;
+            }
+            return std::string();
+        },
+        range);
 }
 
 void AddModel(CLI::App& command, ModelOptions& model, const std::string& prefix,
@@ -131,7 +150,8 @@ void AddSlurm(CLI::App& sweep, SlurmOptions& slurm) {
     CLI::Option* enabled = sweep.add_flag(
         "--slurm", slurm.enabled,
         "run the shards as one Slurm job array and merge them; the same command again resumes "
-        "after a failure (work folder: --out's name plus .slurm)");
+        "after a failure (work folder: --out's name plus .slurm)")
+        ->excludes(sweep.get_option("--shard"));
     sweep.add_option("--shards", slurm.shards, "with --slurm: shards (default: one per grid point, at most " +
                                                    std::to_string(kDefaultShards) + ")")
         ->check(WholeNumber(1, kLargestShards))
@@ -190,6 +210,19 @@ int main(int argc, char** argv) {
     AddModel(*sweep, options.transmitter, "tx", "transmitter");
     AddModel(*sweep, options.receiver, "rx", "receiver");
     AddChannel(*sweep, options);
+    // A sweep runs every point on each of its channels.
+    sweep->remove_option(sweep->get_option("--channel"));
+    Repeatable(sweep->add_option(
+        "--channel", options.channels,
+        "impulse text file or Touchstone file (.s2p, .s4p), repeatable: every point runs on "
+        "each; default: the built-in example"));
+    sweep->add_option("--channel-list", options.channelList,
+                      "a file naming channels, one path per line (relative to the file's "
+                      "folder; # starts a comment)");
+    sweep->add_option("--flow", options.flow, "statistical, time or both, at every point")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"statistical", "time", "both"}));
+    AddWaveform(*sweep, options.link);
     AddBer(*sweep, options.link);
     AddEyeOptions(*sweep, options.link);
     Repeatable(sweep->add_option("--grid", options.grid,
@@ -199,21 +232,39 @@ int main(int argc, char** argv) {
     sweep->add_option("--jobs", options.jobs, "workers (default: one per core)")
         ->check(WholeNumber(1, LargestJobs()));
     sweep->add_option("--workers", options.workers, "threads or processes")->capture_default_str();
+    sweep
+        ->add_option("--shard", options.shard,
+                     "K/N: run only part K of N of the points and write it to --out, for "
+                     "zenth-link merge")
+        ->check(ShardForm());
     sweep->add_option("--out", options.out, "output folder")->required();
     SlurmOptions slurm;
     AddSlurm(*sweep, slurm);
+
+    CLI::App* merge = app.add_subcommand(
+        "merge",
+        "join the parts of a sweep (sweep --shard K/N) into sweep.csv, sweep.png and "
+        "summary.json in --out, as the sweep run whole writes them");
+    merge->add_option("part", options.parts, "the folder of every part")->required();
+    merge->add_option("--out", options.out, "output folder")->required();
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);  // --help
         std::fprintf(stderr, "zenth-link: %s (zenth-link %s--help lists the options)\n",
-                     error.what(), *run ? "run " : *link ? "link " : *sweep ? "sweep " : "");
+                     error.what(),
+                     *run     ? "run "
+                     : *link  ? "link "
+                     : *sweep ? "sweep "
+                     : *merge ? "merge "
+                              : "");
         return 2;
     }
     try {
         if (*run) return RunCommand(options);
         if (*link) return LinkCommand(options);
+        if (*merge) return MergeCommand(options);
         if (slurm.enabled) return SlurmSweepCommand(options, slurm, ShardArguments(argc, argv));
         return SweepCommand(options);
     } catch (const InputError& error) {
