@@ -53,15 +53,29 @@ std::vector<std::string> Plus(std::vector<std::string> options,
     return options;
 }
 
-// Every file below `folder`, by its relative path, with its bytes.
-std::map<std::string, std::string> Files(const std::string& folder) {
+// The results a sweep writes into --out (plots/ holds gnuplot's scripts,
+// which name the private folder they were drawn in).
+std::map<std::string, std::string> Results(const std::string& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path().string());
-        }
+    for (const char* name : {"sweep.csv", "sweep.png", "summary.json"}) {
+        if (fs::is_regular_file(folder + "/" + name)) files[name] = ReadAll(folder + "/" + name);
     }
     return files;
+}
+
+// Names the files that differ, rather than printing a picture's bytes.
+std::string Differences(const std::map<std::string, std::string>& got,
+                        const std::map<std::string, std::string>& expected) {
+    std::string names;
+    for (const auto& [name, bytes] : expected) {
+        auto found = got.find(name);
+        if (found == got.end()) {
+            names += name + " missing; ";
+        } else if (found->second != bytes) {
+            names += name + " differs; ";
+        }
+    }
+    return names;
 }
 
 class SlurmSweep : public testing::Test {
@@ -107,7 +121,9 @@ protected:
     std::map<std::string, std::string> LocalResults() {
         const ToolRun run = Tool(SweepOptions(File("local")));
         EXPECT_EQ(run.status, 0) << run.err;
-        return Files(File("local"));
+        const auto results = Results(File("local"));
+        EXPECT_EQ(results.size(), 3u);
+        return results;
     }
 
     // A BASH_ENV file that every task's job script reads first: it notes
@@ -134,14 +150,13 @@ protected:
 
 TEST_F(SlurmSweep, MergedJobArrayEqualsTheLocalRunByteForByte) {
     const auto local = LocalResults();
-    ASSERT_TRUE(local.count("sweep.csv") && local.count("summary.json"));
     // Four shards of six points: some of one point, some of two.
     const ToolRun run = Tool(Plus(SweepOptions(File("cluster")), {"--slurm", "--shards", "4"}),
                              TaskHook(""));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("shards 1-4 of 4"), std::string::npos) << run.out;
     EXPECT_EQ(TaskRuns(), "1:1 2:1 3:1 4:1 ");
-    EXPECT_EQ(Files(File("cluster")), local);
+    EXPECT_EQ(Differences(Results(File("cluster")), local), "");
     EXPECT_FALSE(fs::exists(File("cluster.slurm"))) << "the work folder stays after the merge";
 }
 
@@ -170,7 +185,7 @@ TEST_F(SlurmSweep, TaskKilledHalfWayIsRerunAloneByTheSameCommand) {
     ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err;
     EXPECT_NE(resumed.out.find("shards 2 of 3"), std::string::npos) << resumed.out;
     EXPECT_EQ(TaskRuns(), "1:1 2:2 3:1 ");
-    EXPECT_EQ(Files(File("cluster")), local);
+    EXPECT_EQ(Differences(Results(File("cluster")), local), "");
 }
 
 TEST_F(SlurmSweep, InterruptCancelsTheJobAndTheSameCommandResumes) {
@@ -213,7 +228,7 @@ TEST_F(SlurmSweep, InterruptCancelsTheJobAndTheSameCommandResumes) {
     std::ofstream(File("go")) << "";
     const ToolRun resumed = Tool(command, hook);
     ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err;
-    EXPECT_EQ(Files(File("cluster")), local);
+    EXPECT_EQ(Differences(Results(File("cluster")), local), "");
 }
 
 TEST_F(SlurmSweep, RefusesBeforeAnythingIsSubmitted) {
