@@ -174,6 +174,10 @@ TEST_F(SlurmSweep, TaskKilledHalfWayIsRerunAloneByTheSameCommand) {
     const std::string parts = File("cluster.slurm/parts");
     EXPECT_TRUE(fs::is_directory(parts + "/1") && fs::is_directory(parts + "/3"));
     EXPECT_FALSE(fs::exists(parts + "/2"));
+    // Half-way: it had begun its part in a private folder.
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(parts)) entries += entry.exists();
+    EXPECT_EQ(entries, 3u) << "parts 1 and 3 and what task 2 left";
     EXPECT_FALSE(fs::exists(File("cluster")));
 
     // Another sweep may not take over the work folder.
