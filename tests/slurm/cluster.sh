@@ -117,6 +117,7 @@ JobCompType=jobcomp/none
 MpiDefault=none
 SwitchType=switch/none
 ReturnToService=2
+MailProg=/bin/true
 SlurmdTimeout=60
 MinJobAge=30
 NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus RealMemory=$memory State=UNKNOWN
@@ -139,6 +140,8 @@ start() {
     done
     id munge >/dev/null 2>&1 || fail "no munge user: is the munge package installed?"
     mkdir -p "$dir" || fail "cannot create $dir"
+    # A cluster an interrupted run left behind goes first.
+    stop "$dir"
     root=$(mktemp -d /tmp/zslurm.XXXXXX) || fail "cannot create a folder under /tmp"
     echo "$root" >"$dir/root"
     chmod 0755 "$root"
