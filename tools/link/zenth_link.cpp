@@ -152,7 +152,7 @@ void AddSlurm(CLI::App& sweep, SlurmOptions& slurm) {
         "run the shards as one Slurm job array and merge them; the same command again resumes "
         "after a failure (work folder: --out's name plus .slurm)")
         ->excludes(sweep.get_option("--shard"));
-    sweep.add_option("--shards", slurm.shards, "with --slurm: shards (default: one per grid point, at most " +
+    sweep.add_option("--shards", slurm.shards, "with --slurm: shards (default: one per point, at most " +
                                                    std::to_string(kDefaultShards) + ")")
         ->check(WholeNumber(1, kLargestShards))
         ->needs(enabled);
