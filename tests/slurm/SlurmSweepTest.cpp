@@ -155,6 +155,8 @@ TEST_F(SlurmSweep, MergedJobArrayEqualsTheLocalRunByteForByte) {
                              TaskHook(""));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("shards 1-4 of 4"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(": 4 of 4 shards done, 0 running, 0 pending"), std::string::npos)
+        << "no progress shown: " << run.err;
     EXPECT_EQ(TaskRuns(), "1:1 2:1 3:1 4:1 ");
     EXPECT_EQ(Differences(Results(File("cluster")), local), "");
     EXPECT_FALSE(fs::exists(File("cluster.slurm"))) << "the work folder stays after the merge";
