@@ -74,12 +74,6 @@ unsigned ShardCount(const SlurmOptions& slurm, std::size_t points) {
     return slurm.shards;
 }
 
-std::string Listed(const std::vector<unsigned>& shards) {
-    std::string list;
-    for (unsigned shard : shards) list += (list.empty() ? "" : ", ") + std::to_string(shard);
-    return list;
-}
-
 }  // namespace
 
 std::string CheckSbatchOption(const std::string& text) {
@@ -136,16 +130,10 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
         RunOnInterrupt({}, "");
         missing = work.MissingParts(shards);
         if (!missing.empty()) {
-            std::string logs;
-            for (unsigned shard : missing) {
-                if (logs.size() > 200) break;
-                logs += (logs.empty() ? "" : ", ") + work.logs() + "/" + std::to_string(shard) +
-                        ".out";
-            }
             throw std::runtime_error(
-                "shard" + std::string(missing.size() > 1 ? "s " : " ") + Listed(missing) +
-                " of " + std::to_string(shards) + " did not complete (see " + logs +
-                "); the complete parts stay in " + work.path() +
+                "shard" + std::string(missing.size() > 1 ? "s " : " ") + ArrayRanges(missing) +
+                " of " + std::to_string(shards) + " did not complete (see their logs " +
+                work.logs() + "/SHARD.out); the complete parts stay in " + work.path() +
                 ": run the same command again to run only the missing shards");
         }
     } else {
