@@ -49,3 +49,45 @@ awk -v sw="$sample_wall" -v sc="$sample_cpu" -v tw="$wall_threads" -v tc="$cpu_t
   printf "   ratio previous / threads: %.1f wall, %.1f CPU; previous / processes: %.1f wall," \
          " %.1f CPU\n", sw * 64 / tw, sc * 64 / tc, sw * 64 / pw, sc * 64 / pc
 }'
+
+# Sweep points per second per core (points over the CPU seconds of the tool
+# and its workers) of each flow, and of the sweep run in four parts and
+# merged against the sweep run whole.
+TIMEFORMAT='%R %U %S'
+timed_cpu() { { time "$@" >/dev/null; } 2>&1 | tail -1 | awk '{ printf "%s %s\n", $1, $2 + $3 }'; }
+grid=(--grid EQ_Level=0:15 --grid Limit=0,1)
+echo "== zenth-link sweep points per second per core: EQ_Level 0-15 x Limit 0-1 (32 points)" \
+  "x DE_Level 0-7 for the statistical flow (256 points), example channel, $(nproc) workers"
+read -r stat_wall stat_cpu < <(timed_cpu "$tool" sweep --tx "$tx" --rx "$rx" "${grid[@]}" \
+  --grid DE_Level=0:7 --flow statistical --out "$work/statistical")
+read -r time_wall time_cpu < <(timed_cpu "$tool" sweep --tx "$tx" --rx "$rx" "${grid[@]}" \
+  --flow time --bits 4000 --out "$work/time")
+read -r both_wall both_cpu < <(timed_cpu "$tool" sweep --tx "$tx" --rx "$rx" "${grid[@]}" \
+  --flow both --bits 4000 --out "$work/both")
+awk -v sc="$stat_cpu" -v tc="$time_cpu" -v bc="$both_cpu" 'BEGIN {
+  s = 256 / sc; t = 32 / tc; b = 32 / bc
+  printf "   statistical flow: %8.1f points/s per core (reference)\n", s
+  printf "   time flow, 4000 bits: %8.2f points/s per core, ratio to the statistical flow %.4f\n", t, t / s
+  printf "   both flows, 4000 bits: %7.2f points/s per core, ratio to the statistical flow %.4f\n", b, b / s
+}'
+read -r whole_wall whole_cpu < <(timed_cpu "$tool" sweep --tx "$tx" --rx "$rx" --grid EQ_Level=0:15 \
+  --grid Limit=0,1 --grid DE_Level=0:7 --grid VOD_Level=0:7 --out "$work/whole")
+parts_wall=0 parts_cpu=0
+for k in 1 2 3 4; do
+  read -r wall cpu < <(timed_cpu "$tool" sweep --tx "$tx" --rx "$rx" --grid EQ_Level=0:15 \
+    --grid Limit=0,1 --grid DE_Level=0:7 --grid VOD_Level=0:7 --shard "$k/4" --out "$work/part$k")
+  parts_wall=$(awk -v a="$parts_wall" -v b="$wall" 'BEGIN { print a + b }')
+  parts_cpu=$(awk -v a="$parts_cpu" -v b="$cpu" 'BEGIN { print a + b }')
+done
+read -r merge_wall merge_cpu < <(timed_cpu "$tool" merge --out "$work/merged" \
+  "$work"/part1 "$work"/part2 "$work"/part3 "$work"/part4)
+same=identical
+for file in sweep.csv sweep.png summary.json; do
+  cmp -s "$work/whole/$file" "$work/merged/$file" || same="DIFFERENT ($file)"
+done
+awk -v wc="$whole_cpu" -v pc="$parts_cpu" -v mc="$merge_cpu" -v same="$same" 'BEGIN {
+  w = 2048 / wc; p = 2048 / (pc + mc)
+  printf "   2048 points whole: %8.1f points/s per core (reference)\n", w
+  printf "   2048 points in 4 parts and a merge (%.2f s CPU of it the merge): %8.1f points/s" \
+         " per core, ratio %.3f; results %s\n", mc, p, p / w, same
+}'

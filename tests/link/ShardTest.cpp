@@ -9,6 +9,7 @@
 // cursors are 1, -a, an eye of Gain (1 - a).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
+#include "SweepShard.h"
 
 using namespace QuorvelZenthLinkTest;
 
@@ -56,6 +58,28 @@ std::string TwoImpulses(const ScratchFolder& folder) {
     return " --channel " + Impulses(folder, "two-impulses.txt", 0.5);
 }
 
+// The parts of any sweep follow one another, cover every point once, and
+// differ in size by one point at most.
+TEST(Shard, PartsAreContiguousBalancedAndCoverEveryPoint) {
+    for (std::size_t points : {1, 7, 22, 2048, 1000000}) {
+        for (std::size_t count :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, points / 2 + 1, points}) {
+            if (count > points) continue;
+            std::size_t next = 0, smallest = points, largest = 0;
+            for (std::size_t k = 1; k <= count; ++k) {
+                const QuorvelZenthLink::PointRange range =
+                    QuorvelZenthLink::SweepShard{k, count}.Points(points);
+                ASSERT_EQ(range.first, next) << k << "/" << count << " of " << points;
+                next = range.last;
+                smallest = std::min(smallest, range.last - range.first);
+                largest = std::max(largest, range.last - range.first);
+            }
+            EXPECT_EQ(next, points) << count << " parts of " << points;
+            EXPECT_LE(largest - smallest, 1u) << count << " parts of " << points;
+        }
+    }
+}
+
 // 22 points with both flows; parts on different numbers and kinds of
 // workers, merged in another order, give the bytes of the whole run.
 TEST(Shard, PartsMergedGiveTheWholeSweepByteForByte) {
@@ -90,7 +114,7 @@ TEST(Shard, PartsMergedGiveTheWholeSweepByteForByte) {
 
 // Each bad set of parts is refused with one line naming the part to
 // blame, and no --out is made.
-TEST(Shard, MergeRefusesMissingDuplicatedForeignAndMisnumberedParts) {
+TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
     ScratchFolder folder;
     const std::string channel = TwoImpulses(folder);
     for (const std::string shard : {"1/3", "2/3", "3/3", "1/2"}) {
@@ -105,6 +129,11 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignAndMisnumberedParts) {
         0);
     const std::string fingerprint = Summary(folder, "p1of3")["fingerprint"];
     std::filesystem::create_directory(folder.File("empty"));
+    // A part whose inputs were changed after it ran.
+    nlohmann::json edited = nlohmann::json::parse(Read(folder.File("p2of3/part.json")));
+    edited["inputs"]["settings"]["ber"] = 1e-6;
+    std::filesystem::create_directory(folder.File("edited"));
+    folder.Write("edited/part.json", edited.dump());
     const struct {
         std::string parts, error;
     } cases[] = {
@@ -115,6 +144,9 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignAndMisnumberedParts) {
                                   Summary(folder, "other")["fingerprint"].get<std::string>() +
                                   "; p1of3 is of the sweep " + fingerprint + ")\n"},
         {"p1of3 p2of3 p1of2", "zenth-link: p1of2: part 1 of 2 parts; p1of3 is one of 3\n"},
+        {"p1of3 edited p3of3",
+         "zenth-link: edited: damaged part: its inputs do not give its fingerprint " + fingerprint +
+             "\n"},
         {"p1of3 p2of3 empty",
          "zenth-link: empty: is not a part of a sweep: no regular file empty/part.json\n"},
     };

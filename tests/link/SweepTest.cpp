@@ -91,13 +91,23 @@ TEST(Sweep, FindsTheKnownBestPointWithThreadsAndWithProcesses) {
 }
 
 TEST(Sweep, AModelFailingAtOnePointStopsTheSweepWithItsMessage) {
-    ScratchFolder folder;
-    const ToolRun run = KnobSweep(folder, "--grid rx.Fail=0,1");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "zenth-link: the receiver Knob failed AMI_Init at Fail=1: Knob refuses to "
-              "start: Fail is set.\n");
-    EXPECT_FALSE(std::ifstream(folder.File("out/summary.json")).good());
+    const struct {
+        std::string flow, error;
+    } flows[] = {
+        {"statistical",
+         "zenth-link: the receiver Knob failed AMI_Init at Fail=1: Knob refuses to start: Fail "
+         "is set.\n"},
+        {"time", "zenth-link: the receiver Knob (" + knob +
+                     ") failed AMI_Init: Knob refuses to start: Fail is set. (at (defaults) / "
+                     "Fail=1)\n"},
+    };
+    for (const auto& flow : flows) {
+        ScratchFolder folder;
+        const ToolRun run = KnobSweep(folder, "--grid rx.Fail=0,1 --bits 100 --flow " + flow.flow);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, flow.error);
+        EXPECT_FALSE(std::ifstream(folder.File("out/summary.json")).good());
+    }
 }
 
 // A library that crashes takes a worker process with it, not the tool.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "InputError.h"
@@ -71,20 +72,26 @@ std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const C
                         const ParameterValues& txValues, const ParameterValues& rxValues,
                         const SweepSettings& settings, SweepPoint& point) {
     LinkAnalysis link(transmitter, receiver, channel, settings.waveform, txValues, rxValues);
-    try {
-        link.RunStatistical();
-    } catch (const InputError&) {
-        throw;
-    } catch (const std::runtime_error& error) {
-        throw std::runtime_error(std::string(error.what()) + " (at " + Described(txValues) + " / " +
-                                 Described(rxValues) + ")");
-    }
+    // A model's failure, with the point's settings.
+    const auto atPoint = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const InputError&) {
+            throw;
+        } catch (const std::runtime_error& error) {
+            throw std::runtime_error(std::string(error.what()) + " (at " + Described(txValues) +
+                                     " / " + Described(rxValues) + ")");
+        }
+    };
+    atPoint([&] { link.RunStatistical(); });
     const InitNotices txSaid = SplitNotices(link.transmitterInit().message);
     const InitNotices rxSaid = SplitNotices(link.receiverInit().message);
     CheckSweptValuesTaken(transmitter, txValues, txSaid);
     CheckSweptValuesTaken(receiver, rxValues, rxSaid);
-    link.RunTimeDomain();
-    link.Close();
+    atPoint([&] {
+        link.RunTimeDomain();
+        link.Close();
+    });
     const TimeDomainEye* eye = link.timeDomainEye();
     if (eye == nullptr) {
         throw std::runtime_error("time-domain flow skipped: " + link.timeDomainSkipped());
@@ -102,6 +109,15 @@ std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const C
     point.wavePhase = opening.phase;
     point.observedBits = eye->decidedBits();
     return Joined(txSaid.other, rxSaid.other);
+}
+
+// The (channel, transmitter setting) pairs whose shaped impulses the
+// statistical flow keeps for `range`: pair k is point / receiverSettings(),
+// that is channel k / transmitterSettings() at setting k % transmitterSettings().
+PointRange TransmitterPairs(const SweepGrid& grid, const PointRange& range, SweepFlow flow) {
+    const std::size_t rxCount = grid.receiverSettings();
+    if (!HasStatistical(flow) || range.last == range.first) return {0, 0};
+    return {range.first / rxCount, (range.last - 1) / rxCount + 1};
 }
 
 }  // namespace
@@ -124,19 +140,6 @@ const char* SweepFlowName(SweepFlow flow) {
     }
     return "statistical";
 }
-
-namespace {
-
-// The (channel, transmitter setting) pairs whose shaped impulses the
-// statistical flow keeps for `range`: pair k is point / receiverSettings(),
-// that is channel k / transmitterSettings() at setting k % transmitterSettings().
-PointRange TransmitterPairs(const SweepGrid& grid, const PointRange& range, SweepFlow flow) {
-    const std::size_t rxCount = grid.receiverSettings();
-    if (!HasStatistical(flow) || range.last == range.first) return {0, 0};
-    return {range.first / rxCount, (range.last - 1) / rxCount + 1};
-}
-
-}  // namespace
 
 double SweepBytes(const SweepGrid& grid, const PointRange& range, SweepFlow flow,
                   std::size_t rows) {

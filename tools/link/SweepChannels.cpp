@@ -42,6 +42,11 @@ std::vector<NamedChannelFile> SweepChannelFiles(const std::vector<std::string>& 
     std::vector<NamedChannelFile> channels;
     for (const std::string& file : given) {
         if (file.empty()) throw InputError("--channel ''", "give the path of a channel file");
+        for (unsigned char c : file) {
+            if (c < 0x20 || c == 0x7f) {
+                throw InputError("--channel", "a file name with a control character");
+            }
+        }
         Add(channels, {file, file}, "--channel " + file);
     }
     if (list.empty()) return channels;
@@ -69,7 +74,7 @@ std::vector<NamedChannelFile> SweepChannelFiles(const std::vector<std::string>& 
         const std::string name = Trimmed(line);
         if (name.empty() || name[0] == '#') continue;
         for (unsigned char c : name) {
-            if (c < 0x20 && c != '\t') {
+            if ((c < 0x20 && c != '\t') || c == 0x7f) {
                 throw InputError(list, number, "not a line of text (a control character)");
             }
         }

@@ -57,6 +57,7 @@ std::string ImpulseFingerprint(const Channel& channel) {
 json SweepInputs(const LinkSettings& link, const std::vector<SweepChannel>& channels,
                  ModelSource& tx, ModelSource& rx, const SweepGrid& grid, SweepFlow flow) {
     json inputs;
+    inputs["tool"] = {{"name", "zenth-link"}, {"version", QZ_TOOL_VERSION}};
     inputs["settings"] = SettingsJson(link);
     json channelList = json::array();
     for (const SweepChannel& channel : channels) {
@@ -159,15 +160,24 @@ int SweepCommand(const CommandOptions& options) {
         static_cast<unsigned>(std::min<std::size_t>(settings.workers.count, count));
     const double threadBytes =
         settings.workers.kind == WorkerKind::Threads ? static_cast<double>(WorkerThreadBytes()) : 0;
-    CheckMemory(SweepBytes(grid, range, flow, longest) + settings.workers.count * threadBytes,
+    // Each worker of the time-domain flow keeps its point's waveforms: the
+    // stimulus, each model's output and what AMI_Init predicts for it.
+    const double waveformBytes =
+        HasTime(flow) ? 6.0 * 8 * static_cast<double>(link.bits * link.SamplesPerBit()) : 0;
+    CheckMemory(SweepBytes(grid, range, flow, longest) +
+                    settings.workers.count * (threadBytes + waveformBytes),
                 "--grid of " + std::to_string(grid.points()) + " points on a channel of " +
                     std::to_string(longest) + " samples, " +
+                    (HasTime(flow) ? "--bits " + std::to_string(link.bits) + ", " : "") +
                     std::to_string(settings.workers.count) +
                     (settings.workers.count == 1 ? " worker (" : " workers (") +
                     WorkerKindName(settings.workers.kind) + "),");
     const json sweepInputs = SweepInputs(link, channels, *tx, *rx, grid, flow);
     const std::string name = sweepInputs["link"].get<std::string>();
-    std::printf("sweep: %s, %s flow\n  %zu points: ", name.c_str(), SweepFlowName(flow), total);
+    const char* flows = flow == SweepFlow::Both          ? "both flows"
+                        : flow == SweepFlow::Statistical ? "statistical flow"
+                                                         : "time-domain flow";
+    std::printf("sweep: %s, %s\n  %zu points: ", name.c_str(), flows, total);
     if (channels.size() > 1) std::printf("%zu channels x ", channels.size());
     std::printf("%zu transmitter settings x %zu receiver settings, %u %s\n",
                 grid.transmitterSettings(), grid.receiverSettings(), settings.workers.count,

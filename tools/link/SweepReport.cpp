@@ -7,7 +7,9 @@
 
 #include "Gnuplot.h"
 #include "InputError.h"
+#include "OptionLimits.h"
 #include "OutputFile.h"
+#include "SweepChannels.h"
 
 namespace QuorvelZenthLink {
 
@@ -15,6 +17,13 @@ namespace {
 
 std::string Prefixed(const SweepAxis& axis) {
     return (axis.side == Side::Transmitter ? "tx." : "rx.") + axis.name;
+}
+
+bool Printable(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
 }
 
 std::string CsvField(const std::string& text) {
@@ -39,9 +48,20 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
                             axis.at("parameter").get<std::string>(),
                             axis.at("values").get<std::vector<std::string>>()});
         }
+        // Names and values go into the table and the picture's script.
+        for (const SweepAxis& axis : axes) {
+            double ignored;
+            bool plain = Printable(axis.name);
+            for (const std::string& value : axis.values) plain &= ReadDecimal(value, ignored);
+            if (!plain)
+                throw InputError(source, "the axis " + axis.name + " is not one of a sweep");
+        }
         layout.grid = SweepGrid::FromAxes(std::move(axes), source);
         for (const nlohmann::json& channel : inputs.at("channels")) {
             layout.channels.push_back(channel.at("name").get<std::string>());
+            if (!Printable(layout.channels.back())) {
+                throw InputError(source, "a channel's name holds a control character");
+            }
         }
         layout.flow = ParseSweepFlow(inputs.at("flow").at("kind").get<std::string>());
         if (HasTime(layout.flow)) layout.bits = inputs.at("flow").at("bits").get<std::size_t>();
@@ -53,8 +73,10 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
     } catch (const InputError& error) {
         throw InputError(source, std::string("not the record of a sweep: ") + error.what());
     }
-    if (layout.channels.empty() || !(layout.bitTime > 0)) {
-        throw InputError(source, "not the record of a sweep: no channel or no bit time");
+    if (layout.channels.empty() || layout.channels.size() > largestSweepChannels ||
+        layout.points() > largestSweepPoints || !(layout.bitTime > 0)) {
+        throw InputError(source,
+                         "not the record of a sweep: no channel, too many points or no bit time");
     }
     return layout;
 }

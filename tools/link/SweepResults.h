@@ -14,8 +14,7 @@ namespace QuorvelZenthLink {
 // `out`, written from `inputs` (what decides the results: settings,
 // channels, models, grid, flow, link; SweepLayout reads them) and every
 // point, and nothing else, so that the sweep run whole and the merge of its
-// parts write the same bytes. Returns the best point. Prints the best point
-// of each channel.
+// parts write the same bytes. Returns the best point, which it prints.
 std::size_t WriteSweepResults(OutputFolder& out, const nlohmann::json& inputs,
                               const SweepLayout& layout, const std::vector<SweepPoint>& points);
 

@@ -2,7 +2,8 @@
 // transmitter and a receiver library the way a simulator does, puts a
 // channel between them (the built-in example, an impulse text file or a
 // Touchstone file) and shows the link's pulse response and eyes in both
-// flows, or sweeps their parameters for the best statistical eye.
+// flows, or sweeps their parameters over channels for the best eye, whole or
+// in parts that `merge` joins.
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -205,8 +206,8 @@ int main(int argc, char** argv) {
 
     CLI::App* sweep = app.add_subcommand(
         "sweep",
-        "the statistical flow over a grid of parameters of both models: sweep.csv, "
-        "sweep.png and summary.json in --out");
+        "either flow or both over channels and a grid of parameters of both models: "
+        "sweep.csv, sweep.png and summary.json in --out, or one part of it (--shard)");
     AddModel(*sweep, options.transmitter, "tx", "transmitter");
     AddModel(*sweep, options.receiver, "rx", "receiver");
     AddChannel(*sweep, options);
