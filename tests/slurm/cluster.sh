@@ -67,17 +67,26 @@ wait_for() {
     return 1
 }
 
-stop_pid_file() {
-    local pid_file=$1 pid
-    [ -s "$pid_file" ] || return 0
-    pid=$(cat "$pid_file")
-    case "$pid" in '' | *[!0-9]*) return 0 ;; esac
-    kill "$pid" 2>/dev/null || return 0
+# Asks every daemon of the pid files to end, all at once, then waits up to
+# ten seconds for them and kills what is left.
+stop_pid_files() {
+    local pid_file pid pids=()
+    for pid_file in "$@"; do
+        [ -s "$pid_file" ] || continue
+        pid=$(cat "$pid_file")
+        case "$pid" in '' | *[!0-9]*) continue ;; esac
+        kill "$pid" 2>/dev/null && pids+=("$pid")
+    done
     for _ in $(seq 1 40); do
-        kill -0 "$pid" 2>/dev/null || return 0
+        local alive=()
+        for pid in "${pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && alive+=("$pid")
+        done
+        pids=("${alive[@]}")
+        [ "${#pids[@]}" = 0 ] && return 0
         sleep 0.25
     done
-    kill -KILL "$pid" 2>/dev/null
+    kill -KILL "${pids[@]}" 2>/dev/null
 }
 
 write_conf() {
@@ -182,9 +191,7 @@ stop() {
     [ -s "$dir/root" ] || return 0
     root=$(cat "$dir/root")
     case "$root" in /tmp/zslurm.*) ;; *) fail "unexpected cluster folder '$root'" ;; esac
-    stop_pid_file "$root/run/slurmd.pid"
-    stop_pid_file "$root/run/slurmctld.pid"
-    stop_pid_file "$root/munge/munged.pid"
+    stop_pid_files "$root/run/slurmd.pid" "$root/run/slurmctld.pid" "$root/munge/munged.pid"
     rm -rf "$root"
     rm -f "$dir/root" "$dir/env"
 }
