@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -41,8 +40,7 @@ struct Pipe {
 };
 
 // Starts the child with the signals our interrupt thread takes back at their
-// defaults; `output` and `errors` become its standard output and error (-1:
-// it shares ours).
+// defaults; `output` and `errors` become its standard output and error.
 pid_t Start(const std::vector<std::string>& arguments, int output, int errors) {
     if (arguments.empty()) throw std::logic_error("RunProgram without a program");
     std::vector<char*> argv;
@@ -125,11 +123,6 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments) {
     }
     result.status = Wait(child);
     return result;
-}
-
-int RunProgramShowingOutput(const std::vector<std::string>& arguments) {
-    std::fflush(stdout);
-    return Wait(Start(arguments, -1, -1));
 }
 
 }  // namespace QuorvelZenthLink

@@ -21,7 +21,4 @@ struct ProgramResult {
 // not found or cannot start.
 ProgramResult RunProgram(const std::vector<std::string>& arguments);
 
-// The same, with the child writing to our standard output and error.
-int RunProgramShowingOutput(const std::vector<std::string>& arguments);
-
 }  // namespace QuorvelZenthLink

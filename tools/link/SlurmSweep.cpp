@@ -140,13 +140,19 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
         std::printf("all %u parts are complete in %s\n", shards, work.parts().c_str());
     }
 
-    std::vector<std::string> merge = {command.program, "merge", "--out", out};
+    CommandOptions merge;
+    merge.out = out;
     for (unsigned shard = 1; shard <= shards; ++shard) {
-        merge.push_back(work.parts() + "/" + std::to_string(shard));
+        merge.parts.push_back(work.parts() + "/" + std::to_string(shard));
     }
-    if (RunProgramShowingOutput(merge) != 0) {
-        throw std::runtime_error("merging the parts into --out " + out + " failed; the parts " +
-                                 "stay in " + work.path() + ": the same command merges them again");
+    try {
+        const int status = MergeCommand(merge);
+        if (status != 0) throw std::runtime_error("exit status " + std::to_string(status));
+    } catch (const std::runtime_error& error) {
+        // InputError included: a part that does not fit is named in the message.
+        throw std::runtime_error(std::string(error.what()) + "; merging the parts into --out " +
+                                 out + " failed, and they stay in " + work.path() +
+                                 ": the same command merges them again");
     }
     work.Remove();
     return 0;
