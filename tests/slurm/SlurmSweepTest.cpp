@@ -256,6 +256,13 @@ TEST_F(SlurmSweep, RefusesBeforeAnythingIsSubmitted) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(File("cluster")));
     }
+    // An --out the merge would refuse is refused before the job.
+    fs::remove_all(File("cluster.slurm"));  // what the sbatch that did not run left
+    std::ofstream(File("cluster")) << "a file";
+    const ToolRun run = Tool(Plus(SweepOptions(File("cluster")), {"--slurm"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("exists and is not a folder"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(File("cluster.slurm")));
 }
 
 }  // namespace
