@@ -22,8 +22,24 @@ namespace {
 
 // Words a shell would split, expand or end a quote at.
 const std::vector<std::string> kHostileWords = {
-    "plain", "", "two words", "it's", "'", "''", "\"$HOME\"", "$(touch pwned)", "`touch pwned`",
-    "*", "a\\b\\", "line\nbreak", "tab\there", "--out", "!event", "semi;colon", "~", "#hash",
+    "plain",
+    "",
+    "two words",
+    "it's",
+    "'",
+    "''",
+    "\"$HOME\"",
+    "$(touch pwned)",
+    "`touch pwned`",
+    "*",
+    "a\\b\\",
+    "line\nbreak",
+    "tab\there",
+    "--out",
+    "!event",
+    "semi;colon",
+    "~",
+    "#hash",
 };
 
 class Scratch {
@@ -38,7 +54,8 @@ public:
         std::filesystem::remove_all(folder, ignored);
     }
     std::string File(const std::string& name) const { return folder + "/" + name; }
-    std::string Write(const std::string& name, const std::string& text, bool program = false) const {
+    std::string Write(const std::string& name, const std::string& text,
+                      bool program = false) const {
         std::ofstream(File(name), std::ios::binary) << text;
         if (program) chmod(File(name).c_str(), 0755);
         return File(name);
@@ -98,16 +115,18 @@ TEST(SlurmJobScript, RunsTheTasksShardInTheSubmissionsFolder) {
     for (const std::string& word : kHostileWords) expected += "[" + word + "]\n";
     // As many workers as the task has cores, unless the sweep says.
     const std::string shard = "[--shard]\n[7/12]\n[--out]\n[" + command.parts + "/7]\n";
-    EXPECT_EQ(RunBash(script, "SLURM_ARRAY_TASK_ID=7 SLURM_CPUS_PER_TASK=3", scratch.File("job.out")),
-              expected + "[--jobs]\n[3]\n" + shard);
+    EXPECT_EQ(
+        RunBash(script, "SLURM_ARRAY_TASK_ID=7 SLURM_CPUS_PER_TASK=3", scratch.File("job.out")),
+        expected + "[--jobs]\n[3]\n" + shard);
     EXPECT_EQ(RunBash(script, "SLURM_ARRAY_TASK_ID=7", scratch.File("job.out")),
               expected + "[--jobs]\n[1]\n" + shard);
     EXPECT_FALSE(std::filesystem::exists(directory + "/pwned"));
 
     command.arguments = {"--jobs=2"};
     const std::string given = scratch.Write("given.sh", JobScript(command));
-    EXPECT_EQ(RunBash(given, "SLURM_ARRAY_TASK_ID=7 SLURM_CPUS_PER_TASK=3", scratch.File("job.out")),
-              directory + "\n[sweep]\n[--jobs=2]\n" + shard);
+    EXPECT_EQ(
+        RunBash(given, "SLURM_ARRAY_TASK_ID=7 SLURM_CPUS_PER_TASK=3", scratch.File("job.out")),
+        directory + "\n[sweep]\n[--jobs=2]\n" + shard);
 }
 
 TEST(SlurmJobScript, FailsWithoutATaskNumber) {
@@ -117,8 +136,8 @@ TEST(SlurmJobScript, FailsWithoutATaskNumber) {
     command.directory = scratch.folder;
     command.parts = scratch.File("parts");
     const std::string script = scratch.Write("job.sh", JobScript(command));
-    const std::string run = "env -u SLURM_ARRAY_TASK_ID bash '" + script + "' >'" +
-                            scratch.File("out") + "' 2>&1";
+    const std::string run =
+        "env -u SLURM_ARRAY_TASK_ID bash '" + script + "' >'" + scratch.File("out") + "' 2>&1";
     const int status = std::system(run.c_str());
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadAll(scratch.File("out")).find("ran"), std::string::npos);
@@ -132,8 +151,8 @@ TEST(SlurmShardArguments, DropsWhatOnlyTheSubmissionReads) {
     const Case cases[] = {
         {{"zenth-link", "sweep", "--grid", "EQ_Level=0:3", "--slurm", "--out", "x"},
          {"--grid", "EQ_Level=0:3"}},
-        {{"zenth-link", "sweep", "--out=x", "--shards", "4", "--slurm-partition", "short",
-          "--rx", "r.so"},
+        {{"zenth-link", "sweep", "--out=x", "--shards", "4", "--slurm-partition", "short", "--rx",
+          "r.so"},
          {"--rx", "r.so"}},
         {{"zenth-link", "sweep", "--shards=4", "--slurm-time=10", "--slurm-option=--qos=low",
           "--slurm-time", "5", "--tx-param", "VOD_Level=3", "--slurm"},

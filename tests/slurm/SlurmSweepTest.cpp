@@ -43,8 +43,19 @@ struct ToolRun {
 // so that a task's zenth-link itself dies when its first file write is
 // refused.
 std::vector<std::string> SweepOptions(const std::string& out) {
-    return {"sweep", "--tx", QZ_TRANSMITTER_LIBRARY, "--rx", QZ_RECEIVER_LIBRARY, "--grid",
-            "DE_Level=1,3", "--grid", "EQ_Level=2:4", "--workers", "threads", "--out", out};
+    return {"sweep",
+            "--tx",
+            QZ_TRANSMITTER_LIBRARY,
+            "--rx",
+            QZ_RECEIVER_LIBRARY,
+            "--grid",
+            "DE_Level=1,3",
+            "--grid",
+            "EQ_Level=2:4",
+            "--workers",
+            "threads",
+            "--out",
+            out};
 }
 
 std::vector<std::string> Plus(std::vector<std::string> options,
@@ -83,7 +94,8 @@ protected:
     void SetUp() override {
         const std::string env = ReadAll(QZ_SLURM_CLUSTER "/env");
         ASSERT_EQ(env.rfind("SLURM_CONF=", 0), 0u)
-            << "the test cluster is not up (" QZ_SLURM_CLUSTER "/env): see the output of "
+            << "the test cluster is not up (" QZ_SLURM_CLUSTER
+               "/env): see the output of "
                "cluster.sh start";
         setenv("SLURM_CONF", env.substr(11, env.find('\n') - 11).c_str(), 1);
         char pattern[] = "/tmp/qz-slurm-XXXXXX";
@@ -101,8 +113,8 @@ protected:
     // `environment` ("NAME=VALUE ..." or empty) in front.
     std::string Command(const std::vector<std::string>& arguments,
                         const std::string& environment) const {
-        std::string command = "cd " + Quoted(folder) + " && exec env " + environment + " " +
-                              Quoted(QZ_ZENTH_LINK);
+        std::string command =
+            "cd " + Quoted(folder) + " && exec env " + environment + " " + Quoted(QZ_ZENTH_LINK);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         return command + " >" + Quoted(File("tool.out")) + " 2>" + Quoted(File("tool.err")) +
                " </dev/null";
@@ -129,8 +141,9 @@ protected:
     // A BASH_ENV file that every task's job script reads first: it notes
     // the task's number in runs.txt, then does `action` (shell code).
     std::string TaskHook(const std::string& action) const {
-        std::ofstream(File("hook.sh")) << "echo \"$SLURM_ARRAY_TASK_ID\" >>" << Quoted(File("runs.txt"))
-                                       << "\n" << action << "\n";
+        std::ofstream(File("hook.sh"))
+            << "echo \"$SLURM_ARRAY_TASK_ID\" >>" << Quoted(File("runs.txt")) << "\n"
+            << action << "\n";
         return "BASH_ENV=" + Quoted(File("hook.sh"));
     }
 
@@ -151,8 +164,8 @@ protected:
 TEST_F(SlurmSweep, MergedJobArrayEqualsTheLocalRunByteForByte) {
     const auto local = LocalResults();
     // Four shards of six points: some of one point, some of two.
-    const ToolRun run = Tool(Plus(SweepOptions(File("cluster")), {"--slurm", "--shards", "4"}),
-                             TaskHook(""));
+    const ToolRun run =
+        Tool(Plus(SweepOptions(File("cluster")), {"--slurm", "--shards", "4"}), TaskHook(""));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("shards 1-4 of 4"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(": 4 of 4 shards done, 0 running, 0 pending"), std::string::npos)
@@ -168,8 +181,9 @@ TEST_F(SlurmSweep, TaskKilledHalfWayIsRerunAloneByTheSameCommand) {
         Plus(SweepOptions(File("cluster")), {"--slurm", "--shards", "3"});
     // Task 2's first run dies by SIGXFSZ at its first file write, once it
     // has started on its part.
-    const std::string hook = TaskHook("if [ \"$SLURM_ARRAY_TASK_ID\" = 2 ] && mkdir " +
-                                      Quoted(File("killed")) + " 2>/dev/null; then ulimit -f 0; fi");
+    const std::string hook =
+        TaskHook("if [ \"$SLURM_ARRAY_TASK_ID\" = 2 ] && mkdir " + Quoted(File("killed")) +
+                 " 2>/dev/null; then ulimit -f 0; fi");
     const ToolRun failed = Tool(command, hook);
     EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
     EXPECT_NE(failed.err.find("shard 2 of 3 did not complete"), std::string::npos) << failed.err;
@@ -245,7 +259,10 @@ TEST_F(SlurmSweep, RefusesBeforeAnythingIsSubmitted) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--slurm", "--shards", "7"}, "", 2, "--shards 7: the sweep has 6 points; give from 1 to 6"},
+        {{"--slurm", "--shards", "7"},
+         "",
+         2,
+         "--shards 7: the sweep has 6 points; give from 1 to 6"},
         {{"--slurm", "--slurm-option", "-p"}, "", 2, "is not an sbatch long option"},
         {{"--shards", "2"}, "", 2, "--shards requires --slurm"},
         {{"--slurm"}, "PATH=/nonexistent", 1, "cannot run sbatch"},

@@ -61,8 +61,8 @@ std::string SubmitJobArray(const std::string& script, const std::string& logs,
 }
 
 JobTasks QueuedTasks(const std::string& job) {
-    const ProgramResult result = RunProgram({"squeue", "--noheader", "--array", "--jobs=" + job,
-                                             "--format=%i %T"});
+    const ProgramResult result =
+        RunProgram({"squeue", "--noheader", "--array", "--jobs=" + job, "--format=%i %T"});
     JobTasks tasks;
     if (!result.Succeeded()) {
         // A job that ended long ago is no longer known.

@@ -8,8 +8,8 @@ namespace {
 
 // The options of a submission, which the tasks must not see.
 bool SubmissionOnly(const std::string& name) {
-    for (const char* option : {"--out", "--slurm", "--shards", "--slurm-partition", "--slurm-time",
-                               "--slurm-option"}) {
+    for (const char* option :
+         {"--out", "--slurm", "--shards", "--slurm-partition", "--slurm-time", "--slurm-option"}) {
         if (name == option) return true;
     }
     return false;
@@ -33,13 +33,17 @@ std::string JobScript(const ShardCommand& command) {
     std::string script =
         "#!/bin/bash\n"
         "# One shard of a zenth-link sweep per task of a Slurm job array: task K\n"
-        "# runs shard K of " + std::to_string(command.shards) +
+        "# runs shard K of " +
+        std::to_string(command.shards) +
         " and writes its part into parts/K, which appears only\n"
         "# once the part is complete. Written by zenth-link sweep --slurm, which\n"
         "# submits it, waits for the tasks and merges their parts.\n"
         "set -eu\n"
-        "cd " + ShellQuoted(command.directory) + "\n"
-        "exec " + ShellQuoted(command.program) + " sweep";
+        "cd " +
+        ShellQuoted(command.directory) +
+        "\n"
+        "exec " +
+        ShellQuoted(command.program) + " sweep";
     bool jobsGiven = false;
     for (const std::string& argument : command.arguments) {
         script += " " + ShellQuoted(argument);

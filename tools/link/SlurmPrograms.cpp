@@ -44,7 +44,8 @@ struct Pipe {
 pid_t Start(const std::vector<std::string>& arguments, int output, int errors) {
     if (arguments.empty()) throw std::logic_error("RunProgram without a program");
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -62,8 +63,7 @@ pid_t Start(const std::vector<std::string>& arguments, int output, int errors) {
     posix_spawnattr_setsigdefault(&attributes, &stopping);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = -1;
-    const int started =
-        posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    const int started = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (started != 0) {

@@ -45,8 +45,8 @@ std::size_t SweepPoints(const CommandOptions& options, const std::string& work) 
     {
         const WorkingDirectory inScratch(scratch);
         const double interval = options.link.sampleInterval, bit = options.link.bitTime;
-        auto tx = ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter",
-                                    interval, bit);
+        auto tx =
+            ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter", interval, bit);
         auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver", interval, bit);
         gridPoints = SweepGrid::Parse(options.grid, *tx, *rx).points();
     }
@@ -120,9 +120,10 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
     // A job of an earlier run that still runs would write into parts/.
     const std::string earlier = work.LastJob();
     if (!earlier.empty() && QueuedTasks(earlier).listed) {
-        throw InputError("--out " + out, "Slurm job " + earlier + " of this sweep is still queued "
-                         "or running; wait for it to end (or scancel " + earlier +
-                         "), then run the command again");
+        throw InputError("--out " + out, "Slurm job " + earlier +
+                                             " of this sweep is still queued "
+                                             "or running; wait for it to end (or scancel " +
+                                             earlier + "), then run the command again");
     }
 
     const unsigned shards = ShardCount(slurm, SweepPoints(options, work.path()));
@@ -138,8 +139,10 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
     std::vector<unsigned> missing = work.MissingParts(shards);
     if (!missing.empty()) {
         const std::string job = SubmitJobArray(work.script(), work.logs(), missing, slurm);
-        RunOnInterrupt({"scancel", job}, "cancelled Slurm job " + job + "; the complete parts "
-                       "stay in " + work.path() + ": the same command resumes the sweep");
+        RunOnInterrupt({"scancel", job}, "cancelled Slurm job " + job +
+                                             "; the complete parts "
+                                             "stay in " +
+                                             work.path() + ": the same command resumes the sweep");
         work.RecordJob(job);
         std::printf("slurm job %s: shards %s of %u (logs in %s)\n", job.c_str(),
                     ArrayRanges(missing).c_str(), shards, work.logs().c_str());
@@ -150,11 +153,11 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
         RunOnInterrupt({}, "");
         missing = work.MissingParts(shards);
         if (!missing.empty()) {
-            throw std::runtime_error(
-                "shard" + std::string(missing.size() > 1 ? "s " : " ") + ArrayRanges(missing) +
-                " of " + std::to_string(shards) + " did not complete (see their logs " +
-                work.logs() + "/SHARD.out); the complete parts stay in " + work.path() +
-                ": run the same command again to run only the missing shards");
+            throw std::runtime_error("shard" + std::string(missing.size() > 1 ? "s " : " ") +
+                                     ArrayRanges(missing) + " of " + std::to_string(shards) +
+                                     " did not complete (see their logs " + work.logs() +
+                                     "/SHARD.out); the complete parts stay in " + work.path() +
+                                     ": run the same command again to run only the missing shards");
         }
     } else {
         std::printf("all %u parts are complete in %s\n", shards, work.parts().c_str());

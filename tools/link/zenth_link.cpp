@@ -151,10 +151,11 @@ void AddSlurm(CLI::App& sweep, SlurmOptions& slurm) {
     CLI::Option* enabled = sweep.add_flag(
         "--slurm", slurm.enabled,
         "run the shards as one Slurm job array and merge them; the same command again resumes "
-        "after a failure (work folder: --out's name plus .slurm)")
-        ->excludes(sweep.get_option("--shard"));
-    sweep.add_option("--shards", slurm.shards, "with --slurm: shards (default: one per point, at most " +
-                                                   std::to_string(kDefaultShards) + ")")
+        "after a failure (work folder: --out's name plus .slurm)");
+    enabled->excludes(sweep.get_option("--shard"));
+    const std::string shards = "with --slurm: shards (default: one per point, at most " +
+                               std::to_string(kDefaultShards) + ")";
+    sweep.add_option("--shards", slurm.shards, shards)
         ->check(WholeNumber(1, kLargestShards))
         ->needs(enabled);
     sweep.add_option("--slurm-partition", slurm.partition, "with --slurm: sbatch --partition")
