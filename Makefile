@@ -14,7 +14,7 @@ JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ g++-multilib qemu-user binutils googletest libgtest-dev \
             libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libmpfr-dev zip unzip \
             libkissfft-dev gnuplot-nox fonts-dejavu-core nlohmann-json3-dev libcli11-dev \
-            mingw-w64 wine64 chromium libeigen3-dev
+            mingw-w64 wine64 chromium libeigen3-dev slurm-wlm munge
 
 # The builds of `make test`, each with its toolchain file and options; the
 # 32-bit Linux and 64-bit Windows builds compare their outputs with the

@@ -1,10 +1,14 @@
 #include "Interrupts.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,8 @@
 #include <vector>
 
 #include "ModelStderr.h"
+
+extern char** environ;
 
 namespace QuorvelZenthLink {
 
@@ -30,7 +36,28 @@ struct Undo {
     std::mutex lock;
     std::vector<pid_t> children;
     std::vector<std::string> folders;
+    std::vector<std::string> command;
+    std::string note;
 };
+
+// The interrupt thread is an ordinary thread, not a signal handler: it may
+// start a program and wait for it.
+void RunToEnd(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
 
 Undo& Pending() {
     static Undo* undo = new Undo();  // never destroyed: the signal thread outlives main
@@ -41,6 +68,7 @@ Undo& Pending() {
     Undo& undo = Pending();
     undo.lock.lock();  // held until the process ends: no result is renamed into place now
     for (pid_t child : undo.children) kill(child, SIGKILL);
+    if (!undo.command.empty()) RunToEnd(undo.command);
     for (const std::string& folder : undo.folders) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -48,6 +76,7 @@ Undo& Pending() {
     // On a new line when a progress bar may be drawn.
     dprintf(ToolStderr(), "%szenth-link: stopped by %s; no results written\n",
             isatty(ToolStderr()) == 1 ? "\n" : "", strsignal(signal));
+    if (!undo.note.empty()) dprintf(ToolStderr(), "zenth-link: %s\n", undo.note.c_str());
     _exit(128 + signal);
 }
 
@@ -80,6 +109,12 @@ void WatchChild(pid_t child) {
 void ForgetChild(pid_t child) {
     const std::lock_guard<std::mutex> hold(Pending().lock);
     Erase(Pending().children, child);
+}
+
+void RunOnInterrupt(const std::vector<std::string>& command, const std::string& note) {
+    const std::lock_guard<std::mutex> hold(Pending().lock);
+    Pending().command = command;
+    Pending().note = command.empty() ? std::string() : note;
 }
 
 void RemoveOnInterrupt(const std::string& folder) {

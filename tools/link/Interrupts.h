@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace QuorvelZenthLink {
 
@@ -20,6 +21,12 @@ void HandleInterrupts();
 // A child process to kill when the run is interrupted.
 void WatchChild(pid_t child);
 void ForgetChild(pid_t child);
+
+// A command to run (no shell; the program found on PATH) when the run is
+// interrupted, after the children are killed, and a line to print after
+// the usual one; an empty command forgets it. For work handed to another
+// system, such as a batch queue, that must be cancelled there.
+void RunOnInterrupt(const std::vector<std::string>& command, const std::string& note);
 
 // A folder to remove when the run is interrupted.
 void RemoveOnInterrupt(const std::string& folder);

@@ -19,6 +19,8 @@
 #include "Interrupts.h"
 #include "OptionLimits.h"
 #include "Prbs.h"
+#include "SlurmJobScript.h"
+#include "SlurmSweep.h"
 #include "Sweep.h"
 #include "SweepChannels.h"
 #include "SweepShard.h"
@@ -149,6 +151,30 @@ void AddBer(CLI::App& command, LinkSettings& link) {
         ->check(DecimalNumber(Limits::smallestBer, Limits::largestBer));
 }
 
+// The options of `sweep --slurm`; everything but --slurm needs it.
+void AddSlurm(CLI::App& sweep, SlurmOptions& slurm) {
+    CLI::Option* enabled = sweep.add_flag(
+        "--slurm", slurm.enabled,
+        "run the shards as one Slurm job array and merge them; the same command again resumes "
+        "after a failure (work folder: --out's name plus .slurm)");
+    enabled->excludes(sweep.get_option("--shard"));
+    const std::string shards = "with --slurm: shards (default: one per point, at most " +
+                               std::to_string(kDefaultShards) + ")";
+    sweep.add_option("--shards", slurm.shards, shards)
+        ->check(WholeNumber(1, kLargestShards))
+        ->needs(enabled);
+    sweep.add_option("--slurm-partition", slurm.partition, "with --slurm: sbatch --partition")
+        ->needs(enabled);
+    sweep.add_option("--slurm-time", slurm.timeLimit, "with --slurm: sbatch --time, per task")
+        ->needs(enabled);
+    Repeatable(sweep.add_option("--slurm-option", slurm.sbatchOptions,
+                                "with --slurm: an option for sbatch, --NAME=VALUE, as given "
+                                "(repeatable; write --slurm-option=--NAME=VALUE)"))
+        ->check(CLI::Validator([](std::string& text) { return CheckSbatchOption(text); },
+                               "--NAME[=VALUE]"))
+        ->needs(enabled);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,6 +245,8 @@ int main(int argc, char** argv) {
                      "zenth-link merge")
         ->check(ShardForm());
     sweep->add_option("--out", options.out, "output folder")->required();
+    SlurmOptions slurm;
+    AddSlurm(*sweep, slurm);
 
     CLI::App* merge = app.add_subcommand(
         "merge",
@@ -244,6 +272,7 @@ int main(int argc, char** argv) {
         if (*run) return RunCommand(options);
         if (*link) return LinkCommand(options);
         if (*merge) return MergeCommand(options);
+        if (slurm.enabled) return SlurmSweepCommand(options, slurm, ShardArguments(argc, argv));
         return SweepCommand(options);
     } catch (const InputError& error) {
         std::fflush(stdout);
