@@ -14,7 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "Interrupts.h"
+#include "ChildProgram.h"
 
 extern char** environ;
 
@@ -49,37 +49,26 @@ bool GnuplotInstalled() {
 void RunGnuplot(const std::string& script) {
     if (!GnuplotInstalled()) return;
     const std::string log = script + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
-    // gnuplot stops on the signals that stop us, whatever we block.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, stopping;
-    sigemptyset(&none);
-    sigemptyset(&stopping);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stopping, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &stopping);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::string program = "gnuplot";
-    char* arguments[] = {program.data(), const_cast<char*>(script.c_str()), nullptr};
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, "gnuplot", &actions, &attributes, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (started != 0) {
-        throw std::runtime_error(std::string("cannot run gnuplot (Debian package gnuplot-nox): ") +
-                                 std::strerror(started));
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int complaints =
+        open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (quiet < 0 || complaints < 0) {
+        const int error = errno;
+        if (quiet >= 0) close(quiet);
+        if (complaints >= 0) close(complaints);
+        throw std::runtime_error("cannot write " + log + ": " + std::strerror(error));
     }
-    WatchChild(child);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t child = -1;
+    try {
+        child = StartChild({"gnuplot", script}, {quiet, complaints});
+    } catch (const std::runtime_error& error) {
+        close(quiet);
+        close(complaints);
+        throw std::runtime_error(std::string(error.what()) + " (Debian package gnuplot-nox)");
     }
-    ForgetChild(child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    close(quiet);
+    close(complaints);
+    if (WaitChild(child) == 0) return;
     std::ifstream complaint(log);
     // gnuplot names the script line of its error: '"FILE" line N: what'.
     std::string line, last, named;

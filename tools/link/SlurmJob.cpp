@@ -10,7 +10,7 @@
 
 #include "ModelStderr.h"
 #include "SlurmJobScript.h"
-#include "SlurmPrograms.h"
+#include "ChildProgram.h"
 
 namespace QuorvelZenthLink {
 

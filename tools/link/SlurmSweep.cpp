@@ -14,7 +14,7 @@
 #include "ModelSource.h"
 #include "SlurmJob.h"
 #include "SlurmJobScript.h"
-#include "SlurmPrograms.h"
+#include "ChildProgram.h"
 #include "SlurmWorkFolder.h"
 #include "SweepChannels.h"
 #include "SweepGrid.h"

@@ -1,4 +1,4 @@
-#include "SlurmPrograms.h"
+#include "ChildProgram.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,10 +39,11 @@ struct Pipe {
     }
 };
 
-// Starts the child with the signals our interrupt thread takes back at their
-// defaults; `output` and `errors` become its standard output and error.
-pid_t Start(const std::vector<std::string>& arguments, int output, int errors) {
-    if (arguments.empty()) throw std::logic_error("RunProgram without a program");
+}  // namespace
+
+pid_t StartChild(const std::vector<std::string>& arguments, const ChildStreams& streams) {
+    const int output = streams.output, errors = streams.errors;
+    if (arguments.empty()) throw std::logic_error("StartChild without a program");
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -74,7 +75,7 @@ pid_t Start(const std::vector<std::string>& arguments, int output, int errors) {
     return child;
 }
 
-int Wait(pid_t child) {
+int WaitChild(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -82,8 +83,6 @@ int Wait(pid_t child) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
 }
-
-}  // namespace
 
 std::string ProgramResult::Reason() const {
     for (const std::string* text : {&errors, &output}) {
@@ -96,7 +95,7 @@ std::string ProgramResult::Reason() const {
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments) {
     Pipe output, errors;
-    const pid_t child = Start(arguments, output.ends[1], errors.ends[1]);
+    const pid_t child = StartChild(arguments, {output.ends[1], errors.ends[1]});
     output.CloseWriteEnd();
     errors.CloseWriteEnd();
 
@@ -121,7 +120,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments) {
             }
         }
     }
-    result.status = Wait(child);
+    result.status = WaitChild(child);
     return result;
 }
 
