@@ -14,8 +14,10 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "BlockKernels.h"
+#include "FilterChainKernel.h"
 #include "PortableMathKernels.h"
 #include "VectorAccess.h"
 
@@ -25,53 +27,83 @@
 namespace QuorvelZenth {
 namespace BlockKernelDetail {
 
-// out row b = sum over k of taps[k] x input row (b + tapCount - 1 - k), for
-// `Block` rows at once.
-template <typename V, std::size_t Block>
-QZ_KERNEL_INLINE void FilterRowBlock(const double* taps, std::size_t tapCount, const double* in,
-                                     double* out) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    V sum[Block] = {};
-    const double* newest = in + (tapCount - 1) * lanes;
-    for (std::size_t k = 0; k < tapCount; ++k) {
-        const double tap = taps[k];
-        const double* row = newest - k * lanes;
+// Output rows summed at once by the long blocks' kernel: each row's sum and
+// the input row it takes next stay in registers (16 of the 32 vector
+// registers of 64-bit AVX-512 code, 14 of 16 with narrower vectors).
+template <typename V>
+constexpr std::size_t RowBlock = sizeof(V) == 64 ? 8 : sizeof(void*) == 8 ? 6 : 3;
+
+// Tap k of a block of rows. Out row b takes input row b - k (counted from
+// the newest input row of tap 0), so tap k needs one input row more than tap
+// k - 1 (row -k) and the rest it already had: the block's input rows rotate
+// through `window`, row -k in slot -k mod Block, so row b - k is found in
+// slot (b - Step) mod Block when k = Step mod Block.
+template <typename V, std::size_t Block, std::size_t Step>
+QZ_KERNEL_INLINE void RowTap(double tap, const double* row, V (&window)[Block], V (&sum)[Block]) {
+    window[(Block - Step) % Block] = Load<V>(row);
 #pragma GCC unroll 16
-        for (std::size_t b = 0; b < Block; ++b) {
-            const V product = Load<V>(row + b * lanes) * tap;
-            sum[b] = sum[b] + product;
-        }
+    for (std::size_t b = 0; b < Block; ++b) {
+        const V product = window[(b + Block - Step) % Block] * tap;
+        sum[b] = sum[b] + product;
     }
+}
+
+// Taps k ... k + Block - 1, or the first `count` of them.
+template <typename V, std::size_t Block, std::size_t... Steps>
+QZ_KERNEL_INLINE void RowTaps(const double* taps, const double* newest, std::size_t k,
+                              std::size_t count, V (&window)[Block], V (&sum)[Block],
+                              std::index_sequence<Steps...>) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    ((Steps < count ? RowTap<V, Block, Steps>(taps[k + Steps], newest - (k + Steps) * lanes,
+                                              window, sum)
+                    : void()),
+     ...);
+}
+
+// out row b = the steps of the sum over k of taps[k] x input row (b +
+// tapCount - 1 - k), for `Block` rows at once; each row sums in tap order.
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterRowBlock(const FilterStage& stage, const double* in, double* out) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const std::size_t tapCount = stage.tapCount;
+    const double* newest = in + (tapCount - 1) * lanes;
+    V sum[Block] = {};
+    V window[Block];
+#pragma GCC unroll 16
+    for (std::size_t b = 1; b < Block; ++b) window[b] = Load<V>(newest + b * lanes);
+    std::size_t k = 0;
+    for (; k + Block <= tapCount; k += Block) {
+        RowTaps<V, Block>(stage.taps, newest, k, Block, window, sum,
+                          std::make_index_sequence<Block>());
+    }
+    RowTaps<V, Block>(stage.taps, newest, k, tapCount - k, window, sum,
+                      std::make_index_sequence<Block>());
+    ApplyStepsInRegisters<V, Block>(stage, sum);
 #pragma GCC unroll 16
     for (std::size_t b = 0; b < Block; ++b) Store(out + b * lanes, sum[b]);
 }
 
+// The rows past the last whole block are summed again with the block that
+// ends at the last row: the same bits, so rewriting rows already written
+// changes nothing.
 template <typename V>
 QZ_KERNEL_INLINE void FilterRows(const FilterStage& stage, const double* in, std::size_t height,
                                  double* out) {
     constexpr std::size_t lanes = LanesOf<V>;
-    std::size_t j = 0;
-    for (; j + BlockRows <= height; j += BlockRows) {
-        FilterRowBlock<V, BlockRows>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
-    }
-    for (; j < height; ++j) {
-        FilterRowBlock<V, 1>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
-    }
-}
-
-template <typename V>
-QZ_KERNEL_INLINE void ApplySteps(const FilterStage& stage, double* rows, std::size_t height) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    for (std::size_t s = 0; s < stage.stepCount; ++s) {
-        const ElementwiseStep step = stage.steps[s];
+    constexpr std::size_t block = RowBlock<V>;
+    if (height < block) {
         for (std::size_t j = 0; j < height; ++j) {
-            double* row = rows + j * lanes;
-            if (step.kind == ElementwiseStep::Kind::Tanh) {
-                Store(row, MathKernels::TanhKernel(Load<V>(row)));
-            } else {
-                Store(row, Load<V>(row) * step.factor);
-            }
+            FilterRowBlock<V, 1>(stage, in + j * lanes, out + j * lanes);
         }
+        return;
+    }
+    std::size_t j = 0;
+    for (; j + block <= height; j += block) {
+        FilterRowBlock<V, block>(stage, in + j * lanes, out + j * lanes);
+    }
+    if (j < height) {
+        j = height - block;
+        FilterRowBlock<V, block>(stage, in + j * lanes, out + j * lanes);
     }
 }
 
@@ -209,7 +241,6 @@ QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stage
             double* next = buffers[(s + 1) % 2];
             double* out = last ? next : next + (stages[s + 1].tapCount - 1) * lanes;
             FilterRows<V>(stage, in, height, out);
-            ApplySteps<V>(stage, out, height);
             if (!last) ClearBeyond<lanes>(chunk, height, out);
             in = next;
         }
