@@ -29,9 +29,10 @@ namespace BlockKernelDetail {
 
 // Output rows summed at once by the long blocks' kernel: each row's sum and
 // the input row it takes next stay in registers (16 of the 32 vector
-// registers of 64-bit AVX-512 code, 14 of 16 with narrower vectors).
+// registers of 64-bit AVX-512 code, 8 of 16 with narrower vectors, 6 of the
+// 8 of 32-bit code).
 template <typename V>
-constexpr std::size_t RowBlock = sizeof(V) == 64 ? 8 : sizeof(void*) == 8 ? 6 : 3;
+constexpr std::size_t RowBlock = sizeof(V) == 64 ? 8 : sizeof(void*) == 8 ? 4 : 3;
 
 // Tap k of a block of rows. Out row b takes input row b - k (counted from
 // the newest input row of tap 0), so tap k needs one input row more than tap
