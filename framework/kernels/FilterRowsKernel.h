@@ -149,13 +149,63 @@ QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk
     for (; i < length; ++i) history[i] = input.Next();
 }
 
+// Swaps bit S of the vector index with bit S of the lane index: of two
+// vectors whose indices differ in bit S, the low one takes the lanes with
+// bit S set from the high one, which takes the low one's in exchange.
+template <typename V, std::size_t S, std::size_t... E>
+QZ_KERNEL_INLINE void SwapIndexBit(V& low, V& high, std::index_sequence<E...>) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const V newLow = __builtin_shufflevector(low, high, ((E & S) == 0 ? E : lanes + E - S)...);
+    const V newHigh = __builtin_shufflevector(low, high, ((E & S) == 0 ? E + S : lanes + E)...);
+    low = newLow;
+    high = newHigh;
+}
+
+// tile[i][e] becomes tile[e][i], one bit of the indices at a time.
+template <typename V, std::size_t S = 1>
+QZ_KERNEL_INLINE void Transpose(V (&tile)[LanesOf<V>]) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    if constexpr (S < lanes) {
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < lanes; ++i) {
+            if ((i & S) == 0) {
+                SwapIndexBit<V, S>(tile[i], tile[i + S], std::make_index_sequence<lanes>());
+            }
+        }
+        Transpose<V, S * 2>(tile);
+    }
+}
+
 // Moves a chunk between the block and data rows (sample t at row t %
 // height of lane t / height): into the first stage's rows, 0 past the end
-// of the chunk, or out of the last stage's rows back into the block.
-template <std::size_t Lanes, bool IntoRows>
+// of the chunk, or out of the last stage's rows back into the block. A
+// whole chunk of whole tiles moves a tile of lanes x lanes samples at a
+// time: lane l's samples j ... j + lanes - 1 are lane l of rows j ... j +
+// lanes - 1.
+template <typename V, bool IntoRows>
 QZ_KERNEL_INLINE void MoveChunk(double* block, std::size_t chunk, std::size_t height,
                                 double* data) {
+    constexpr std::size_t Lanes = LanesOf<V>;
     const bool whole = chunk == Lanes * height;
+    if (whole && height % Lanes == 0) {
+        for (std::size_t j = 0; j < height; j += Lanes) {
+            V tile[Lanes];
+#pragma GCC unroll 16
+            for (std::size_t i = 0; i < Lanes; ++i) {
+                tile[i] = IntoRows ? Load<V>(block + i * height + j) : Load<V>(data + (j + i) * Lanes);
+            }
+            Transpose<V>(tile);
+#pragma GCC unroll 16
+            for (std::size_t i = 0; i < Lanes; ++i) {
+                if (IntoRows) {
+                    Store(data + (j + i) * Lanes, tile[i]);
+                } else {
+                    Store(block + i * height + j, tile[i]);
+                }
+            }
+        }
+        return;
+    }
     for (std::size_t j = 0; j < height; ++j) {
         for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
             double& sample = data[j * Lanes + lane];
@@ -232,7 +282,7 @@ QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stage
         double* const block = samples + start;
 
         double* in = buffers[0];
-        MoveChunk<lanes, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
+        MoveChunk<V, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
         for (std::size_t s = 0; s < stageCount; ++s) {
             const FilterStage& stage = stages[s];
             FillHistoryRows<V>(stage, height, in);
@@ -246,7 +296,7 @@ QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stage
             in = next;
         }
 
-        MoveChunk<lanes, false>(block, chunk, height, in);
+        MoveChunk<V, false>(block, chunk, height, in);
     }
 }
 
