@@ -14,8 +14,10 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "BlockKernels.h"
+#include "FilterChainKernel.h"
 #include "PortableMathKernels.h"
 #include "VectorAccess.h"
 
@@ -25,53 +27,84 @@
 namespace QuorvelZenth {
 namespace BlockKernelDetail {
 
-// out row b = sum over k of taps[k] x input row (b + tapCount - 1 - k), for
-// `Block` rows at once.
-template <typename V, std::size_t Block>
-QZ_KERNEL_INLINE void FilterRowBlock(const double* taps, std::size_t tapCount, const double* in,
-                                     double* out) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    V sum[Block] = {};
-    const double* newest = in + (tapCount - 1) * lanes;
-    for (std::size_t k = 0; k < tapCount; ++k) {
-        const double tap = taps[k];
-        const double* row = newest - k * lanes;
+// Output rows summed at once by the long blocks' kernel: each row's sum and
+// the input row it takes next stay in registers (16 of the 32 vector
+// registers of 64-bit AVX-512 code, 8 of 16 with narrower vectors, 6 of the
+// 8 of 32-bit code).
+template <typename V>
+constexpr std::size_t RowBlock = sizeof(V) == 64 ? 8 : sizeof(void*) == 8 ? 4 : 3;
+
+// Tap k of a block of rows. Out row b takes input row b - k (counted from
+// the newest input row of tap 0), so tap k needs one input row more than tap
+// k - 1 (row -k) and the rest it already had: the block's input rows rotate
+// through `window`, row -k in slot -k mod Block, so row b - k is found in
+// slot (b - Step) mod Block when k = Step mod Block.
+template <typename V, std::size_t Block, std::size_t Step>
+QZ_KERNEL_INLINE void RowTap(double tap, const double* row, V (&window)[Block], V (&sum)[Block]) {
+    window[(Block - Step) % Block] = Load<V>(row);
 #pragma GCC unroll 16
-        for (std::size_t b = 0; b < Block; ++b) {
-            const V product = Load<V>(row + b * lanes) * tap;
-            sum[b] = sum[b] + product;
-        }
+    for (std::size_t b = 0; b < Block; ++b) {
+        const V product = window[(b + Block - Step) % Block] * tap;
+        sum[b] = sum[b] + product;
     }
+}
+
+// Taps k ... k + Block - 1, or the first `count` of them.
+template <typename V, std::size_t Block, std::size_t... Steps>
+QZ_KERNEL_INLINE void RowTaps(const double* taps, const double* newest, std::size_t k,
+                              std::size_t count, V (&window)[Block], V (&sum)[Block],
+                              std::index_sequence<Steps...>) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    ((Steps < count ? RowTap<V, Block, Steps>(taps[k + Steps], newest - (k + Steps) * lanes,
+                                              window, sum)
+                    : void()),
+     ...);
+}
+
+// out row b = the steps of the sum over k of taps[k] x input row (b +
+// tapCount - 1 - k), for `Block` rows at once; each row sums in tap order.
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterRowBlock(const FilterStage& stage, const double* in, double* out) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const std::size_t tapCount = stage.tapCount;
+    const double* newest = in + (tapCount - 1) * lanes;
+    V sum[Block] = {};
+    V window[Block];
+#pragma GCC unroll 16
+    for (std::size_t b = 1; b < Block; ++b) window[b] = Load<V>(newest + b * lanes);
+    std::size_t k = 0;
+    for (; k + Block <= tapCount; k += Block) {
+        RowTaps<V, Block>(stage.taps, newest, k, Block, window, sum,
+                          std::make_index_sequence<Block>());
+    }
+    RowTaps<V, Block>(stage.taps, newest, k, tapCount - k, window, sum,
+                      std::make_index_sequence<Block>());
+    ApplyStepsInRegisters<V, Block>(stage, sum);
 #pragma GCC unroll 16
     for (std::size_t b = 0; b < Block; ++b) Store(out + b * lanes, sum[b]);
 }
 
+// The rows past the last whole block are summed again with the block that
+// ends at the last row: the same bits, so rewriting rows already written
+// changes nothing.
 template <typename V>
 QZ_KERNEL_INLINE void FilterRows(const FilterStage& stage, const double* in, std::size_t height,
                                  double* out) {
     constexpr std::size_t lanes = LanesOf<V>;
-    std::size_t j = 0;
-    for (; j + BlockRows <= height; j += BlockRows) {
-        FilterRowBlock<V, BlockRows>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
-    }
-    for (; j < height; ++j) {
-        FilterRowBlock<V, 1>(stage.taps, stage.tapCount, in + j * lanes, out + j * lanes);
-    }
-}
-
-template <typename V>
-QZ_KERNEL_INLINE void ApplySteps(const FilterStage& stage, double* rows, std::size_t height) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    for (std::size_t s = 0; s < stage.stepCount; ++s) {
-        const ElementwiseStep step = stage.steps[s];
+    constexpr std::size_t block = RowBlock<V>;
+    if (height < block) {
         for (std::size_t j = 0; j < height; ++j) {
-            double* row = rows + j * lanes;
-            if (step.kind == ElementwiseStep::Kind::Tanh) {
-                Store(row, MathKernels::TanhKernel(Load<V>(row)));
-            } else {
-                Store(row, Load<V>(row) * step.factor);
-            }
+            FilterRowBlock<V, 1>(stage, in + j * lanes, out + j * lanes);
         }
+        return;
+    }
+    std::size_t j = 0;
+    for (; j + block <= height; j += block) {
+        FilterRowBlock<V, block>(stage, in + j * lanes, out + j * lanes);
+    }
+    if (j < height) {
+        j = height - block;
+        FilterRowBlock<V, block>(stage, in + j * lanes, out + j * lanes);
     }
 }
 
@@ -116,13 +149,63 @@ QZ_KERNEL_INLINE void AdvanceHistory(const FilterStage& stage, std::size_t chunk
     for (; i < length; ++i) history[i] = input.Next();
 }
 
+// Swaps bit S of the vector index with bit S of the lane index: of two
+// vectors whose indices differ in bit S, the low one takes the lanes with
+// bit S set from the high one, which takes the low one's in exchange.
+template <typename V, std::size_t S, std::size_t... E>
+QZ_KERNEL_INLINE void SwapIndexBit(V& low, V& high, std::index_sequence<E...>) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const V newLow = __builtin_shufflevector(low, high, ((E & S) == 0 ? E : lanes + E - S)...);
+    const V newHigh = __builtin_shufflevector(low, high, ((E & S) == 0 ? E + S : lanes + E)...);
+    low = newLow;
+    high = newHigh;
+}
+
+// tile[i][e] becomes tile[e][i], one bit of the indices at a time.
+template <typename V, std::size_t S = 1>
+QZ_KERNEL_INLINE void Transpose(V (&tile)[LanesOf<V>]) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    if constexpr (S < lanes) {
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < lanes; ++i) {
+            if ((i & S) == 0) {
+                SwapIndexBit<V, S>(tile[i], tile[i + S], std::make_index_sequence<lanes>());
+            }
+        }
+        Transpose<V, S * 2>(tile);
+    }
+}
+
 // Moves a chunk between the block and data rows (sample t at row t %
 // height of lane t / height): into the first stage's rows, 0 past the end
-// of the chunk, or out of the last stage's rows back into the block.
-template <std::size_t Lanes, bool IntoRows>
+// of the chunk, or out of the last stage's rows back into the block. A
+// whole chunk of whole tiles moves a tile of lanes x lanes samples at a
+// time: lane l's samples j ... j + lanes - 1 are lane l of rows j ... j +
+// lanes - 1.
+template <typename V, bool IntoRows>
 QZ_KERNEL_INLINE void MoveChunk(double* block, std::size_t chunk, std::size_t height,
                                 double* data) {
+    constexpr std::size_t Lanes = LanesOf<V>;
     const bool whole = chunk == Lanes * height;
+    if (whole && height % Lanes == 0) {
+        for (std::size_t j = 0; j < height; j += Lanes) {
+            V tile[Lanes];
+#pragma GCC unroll 16
+            for (std::size_t i = 0; i < Lanes; ++i) {
+                tile[i] = IntoRows ? Load<V>(block + i * height + j) : Load<V>(data + (j + i) * Lanes);
+            }
+            Transpose<V>(tile);
+#pragma GCC unroll 16
+            for (std::size_t i = 0; i < Lanes; ++i) {
+                if (IntoRows) {
+                    Store(data + (j + i) * Lanes, tile[i]);
+                } else {
+                    Store(block + i * height + j, tile[i]);
+                }
+            }
+        }
+        return;
+    }
     for (std::size_t j = 0; j < height; ++j) {
         for (std::size_t lane = 0, t = j; lane < Lanes; ++lane, t += height) {
             double& sample = data[j * Lanes + lane];
@@ -199,7 +282,7 @@ QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stage
         double* const block = samples + start;
 
         double* in = buffers[0];
-        MoveChunk<lanes, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
+        MoveChunk<V, true>(block, chunk, height, in + (stages[0].tapCount - 1) * lanes);
         for (std::size_t s = 0; s < stageCount; ++s) {
             const FilterStage& stage = stages[s];
             FillHistoryRows<V>(stage, height, in);
@@ -209,12 +292,11 @@ QZ_KERNEL_INLINE void RunFilterRows(const FilterStage* stages, std::size_t stage
             double* next = buffers[(s + 1) % 2];
             double* out = last ? next : next + (stages[s + 1].tapCount - 1) * lanes;
             FilterRows<V>(stage, in, height, out);
-            ApplySteps<V>(stage, out, height);
             if (!last) ClearBeyond<lanes>(chunk, height, out);
             in = next;
         }
 
-        MoveChunk<lanes, false>(block, chunk, height, in);
+        MoveChunk<V, false>(block, chunk, height, in);
     }
 }
 

@@ -161,8 +161,13 @@ void ExpectChainMatchesFiring(const ChainCase& shape, const std::vector<double>&
     ExpectSameRings(reference, chain);
 }
 
+// Long blocks whose last chunk is a few rows high, fewer than the long
+// blocks' kernel sums at once.
+std::vector<std::size_t> ShortTailBlocks() { return {1030, 3, 2053}; }
+
 TEST(FilterChain, EveryInstructionSetGivesTheBitsOfFiringTheBlocks) {
-    for (const std::vector<std::size_t>& blocks : {MixedBlocks(), LongBlocks()}) {
+    for (const std::vector<std::size_t>& blocks :
+         {MixedBlocks(), LongBlocks(), ShortTailBlocks()}) {
         const std::vector<double> wave = RandomWave(TotalOf(blocks), 1);
         const std::vector<double> nonFinite = QuorvelZenthTest::WithNonFiniteSamples(wave);
         for (InstructionSet set : AllInstructionSets) {
