@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "InstructionSets.h"
 
@@ -52,6 +53,17 @@ struct ShiftedCopies {
     }
     std::size_t Doubles(std::size_t lanes) const { return lanes * stride; }
 };
+
+// Work buffers hold their vectors from a 64-byte boundary on (the widest
+// vector): a buffer of n vectors' doubles takes AlignmentSlack more.
+constexpr std::size_t VectorAlignment = 64;  // bytes
+constexpr std::size_t AlignmentSlack = VectorAlignment / sizeof(double) - 1;
+
+inline double* AlignForVectors(double* p) {
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (address + VectorAlignment - 1) & ~(VectorAlignment - 1);
+    return p + (aligned - address) / sizeof(double);
+}
 
 // The kernels of one instruction set.
 struct BlockKernels {
