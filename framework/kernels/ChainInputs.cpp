@@ -9,18 +9,10 @@ namespace QuorvelZenth {
 
 namespace {
 
-// Room for the aligned copies of every stage, for `kernels`; 0 where they
-// read their inputs in place.
-std::size_t CopiesDoubles(const FilterStage* stages, std::size_t stageCount,
-                          const BlockKernels& kernels) {
-    std::size_t doubles = 0;
-    if (kernels.segment == 0) return doubles;
-    for (std::size_t i = 0; i < stageCount; ++i) {
-        const ShiftedCopies shape =
-            ShiftedCopies::Of(stages[i].tapCount, kernels.lanes, kernels.segment);
-        if (shape.Doubles(kernels.lanes) > doubles) doubles = shape.Doubles(kernels.lanes);
-    }
-    return doubles;
+constexpr std::size_t LineDoubles = VectorAlignment / sizeof(double);
+
+std::size_t WholeLines(std::size_t doubles) {
+    return (doubles + LineDoubles - 1) / LineDoubles * LineDoubles;
 }
 
 }  // namespace
@@ -32,45 +24,72 @@ void ChainInputs::Release() {
     stageCount = 0;
     offset = 0;
     fresh = false;
-    copies = nullptr;
-    copiesDoubles = 0;
+    copies = {};
+    copyLanes = 0;
+    copiesFresh = false;
 }
 
 bool ChainInputs::Allocate(const FilterStage* stages, std::size_t count,
                            const BlockKernels& kernels) {
     Release();
     if (count > MaxStages) return false;
-    std::size_t doubles = AlignmentSlack + CopiesDoubles(stages, count, kernels);
-    for (std::size_t i = 0; i < count; ++i) doubles += stages[i].historyLength + Room;
+    const std::size_t lanes = kernels.segment != 0 ? kernels.lanes : 0;
+    std::size_t doubles = AlignmentSlack;
+    for (std::size_t i = 0; i < count; ++i) {
+        doubles += WholeLines(stages[i].historyLength + Room) * (lanes != 0 ? lanes : 1);
+    }
     memory.reset(new (std::nothrow) double[doubles]);
     if (memory == nullptr) return false;
-    double* run = memory.get();
+    double* run = AlignForVectors(memory.get());
     for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t stride = WholeLines(stages[i].historyLength + Room);
         runs[i] = run;
         lengths[i] = stages[i].historyLength;
-        run += lengths[i] + Room;
+        run += stride;
+        if (lanes != 0) {
+            copies.copies[i] = run;
+            copies.strides[i] = stride;
+            run += (lanes - 1) * stride;
+        }
     }
-    copies = AlignForVectors(run);
-    copiesDoubles = CopiesDoubles(stages, count, kernels);
+    copyLanes = lanes;
     stageCount = count;
     return true;
 }
 
+void ChainInputs::CopyHistories() {
+    for (std::size_t i = 0; i < stageCount; ++i) {
+        for (std::size_t r = 1; r < copyLanes; ++r) {
+            double* copy = copies.copies[i] + (r - 1) * copies.strides[i];
+            const std::size_t from = offset > r ? offset : r;
+            const std::size_t end = offset + lengths[i];
+            if (end > from) {
+                std::memcpy(copy + (from - r), runs[i] + from, (end - from) * sizeof(double));
+            }
+        }
+    }
+    copiesFresh = true;
+}
+
 bool ChainInputs::Attach(FIR<double, 0>* const* filters, FilterStage* stages, std::size_t count,
-                         std::size_t samples, const BlockKernels& kernels, double*& copiesOut) {
+                         std::size_t samples, const BlockKernels& kernels,
+                         const KeptCopies*& kept) {
     if (samples > Room) return false;
-    bool kept = memory != nullptr && stageCount == count;
-    for (std::size_t i = 0; kept && i < count; ++i) kept = lengths[i] == stages[i].historyLength;
-    if (!kept && !Allocate(stages, count, kernels)) return false;
+    bool allocated = memory != nullptr && stageCount == count;
+    for (std::size_t i = 0; allocated && i < count; ++i) {
+        allocated = lengths[i] == stages[i].historyLength;
+    }
+    if (!allocated && !Allocate(stages, count, kernels)) return false;
     if (offset + samples > Room) {
         for (std::size_t i = 0; i < count; ++i) {
             std::memmove(runs[i], HistoryOf(i), lengths[i] * sizeof(double));
         }
         offset = 0;
+        copiesFresh = false;
     }
     // The filters fire together: a ring that moved or took another newest
     // input means every ring may have turned, some of them whole turns.
-    bool untouched = kept && fresh;
+    bool untouched = allocated && fresh;
     for (std::size_t i = 0; untouched && i < count; ++i) {
         const CircularBuffer<double>& ring = filters[i]->history;
         untouched = ring.data == rings[i] && ring.capacity == lengths[i] &&
@@ -82,13 +101,20 @@ bool ChainInputs::Attach(FIR<double, 0>* const* filters, FilterStage* stages, st
         if (!untouched) ReadRing(filters[i]->history, HistoryOf(i));
         stages[i].history = HistoryOf(i);
     }
-    const bool copiesFit = kernels.segment != 0 && samples >= kernels.segment &&
-                           CopiesDoubles(stages, count, kernels) <= copiesDoubles;
-    copiesOut = copiesFit ? copies : nullptr;
+    if (!untouched) copiesFresh = false;
+    kept = nullptr;
+    // Blocks shorter than a segment read their inputs in place: latency
+    // bound, they would only pay for adding to the copies.
+    if (copyLanes != 0 && samples >= kernels.segment && kernels.lanes == copyLanes) {
+        if (!copiesFresh) CopyHistories();
+        copies.offset = offset;
+        kept = &copies;
+    }
     return true;
 }
 
-void ChainInputs::Advance(FIR<double, 0>* const* filters, std::size_t count, std::size_t samples) {
+void ChainInputs::Advance(FIR<double, 0>* const* filters, std::size_t count, std::size_t samples,
+                          bool withCopies) {
     for (std::size_t i = 0; i < count; ++i) {
         CircularBuffer<double>& ring = filters[i]->history;
         WriteRing(HistoryOf(i) + samples, samples, ring);
@@ -97,6 +123,7 @@ void ChainInputs::Advance(FIR<double, 0>* const* filters, std::size_t count, std
     }
     offset += samples;
     fresh = true;
+    if (!withCopies) copiesFresh = false;
 }
 
 }  // namespace QuorvelZenth

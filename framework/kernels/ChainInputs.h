@@ -11,7 +11,10 @@ namespace QuorvelZenth {
 // The inputs of a chain's filters kept between the short blocks of one
 // instance, each filter's newest inputs in time order with room after them,
 // so a short block filters in place instead of unrolling every filter's
-// ring into a work buffer and back.
+// ring into a work buffer and back. For kernels that read aligned copies of
+// the inputs (BlockKernels::segment) the copies are kept as well, so a block
+// adds its own inputs to them instead of copying every filter's history
+// again.
 //
 // The rings stay the state everyone else reads: each block still writes its
 // inputs into them. What the rings hold is read back only where the kept
@@ -21,7 +24,7 @@ namespace QuorvelZenth {
 // copy keeps nothing and starts from the rings.
 class ChainInputs {
 public:
-    static constexpr std::size_t MaxStages = 2;
+    static constexpr std::size_t MaxStages = MaxChainStages;
     // Inputs the room takes after the history; a short block is no longer.
     static constexpr std::size_t Room = 1024;
 
@@ -35,15 +38,17 @@ public:
     ChainInputs& operator=(ChainInputs&&) = default;
 
     // Points each of the `count` stages' history at the inputs kept for its
-    // filter, with room for `samples` (at most Room) inputs after it, and `copies` at room
-    // for the kernels' aligned copies (null where none fits). False when no
-    // memory could be had; the stages are unchanged then.
+    // filter, with room for `samples` (at most Room) inputs after it, and
+    // `kept` at their copies for `kernels` (null where the kernels read
+    // none for a block of `samples`, or none were kept for them). False when no memory could be had;
+    // the stages are unchanged then.
     bool Attach(FIR<double, 0>* const* filters, FilterStage* stages, std::size_t count,
-                std::size_t samples, const BlockKernels& kernels, double*& copiesOut);
+                std::size_t samples, const BlockKernels& kernels, const KeptCopies*& kept);
     // After the kernel ran `samples` inputs through the `count` attached
-    // stages in one chunk: writes them into the rings and keeps them.
-    void Advance(FIR<double, 0>* const* filters, std::size_t count, std::size_t samples);
-
+    // stages in one chunk (with the copies, if Attach gave them): writes
+    // them into the rings and keeps them.
+    void Advance(FIR<double, 0>* const* filters, std::size_t count, std::size_t samples,
+                 bool withCopies);
     // The rings changed in a way Attach cannot see (the chain's long
     // blocks, or a caller firing the blocks itself).
     void Forget();
@@ -52,18 +57,22 @@ private:
     void Release();
     bool Allocate(const FilterStage* stages, std::size_t count, const BlockKernels& kernels);
     double* HistoryOf(std::size_t stage) const { return runs[stage] + offset; }
+    // Copies of the kept inputs, from the history on, for every stage.
+    void CopyHistories();
 
     std::unique_ptr<double[]> memory;
-    double* runs[MaxStages] = {};  // each history + Room doubles
-    double* copies = nullptr;
-    std::size_t copiesDoubles = 0;
+    double* runs[MaxStages] = {};  // each history + Room doubles, aligned
     std::size_t lengths[MaxStages] = {};
+    std::size_t stageCount = 0;
+    std::size_t offset = 0;  // of every history in its run
     // Each ring as the last block left it.
     const double* rings[MaxStages] = {};
     std::size_t positions[MaxStages] = {};
     bool fresh = false;  // the kept inputs are the rings' contents
-    std::size_t stageCount = 0;
-    std::size_t offset = 0;  // of every history in its run
+
+    KeptCopies copies = {};
+    std::size_t copyLanes = 0;  // 0: no copies kept
+    bool copiesFresh = false;   // the copies hold every kept input
 };
 
 }  // namespace QuorvelZenth

@@ -106,10 +106,14 @@ bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& ke
 
 bool FilterChain::RunShort(FilterStage* stages, std::size_t historyDoubles, double* samples,
                            std::size_t count, const BlockKernels& kernels) {
-    double* keptCopies = nullptr;
-    if (inputs.Attach(filters, stages, filterCount, count, kernels, keptCopies)) {
-        kernels.filterChain(stages, filterCount, samples, count, count, keptCopies);
-        inputs.Advance(filters, filterCount, count);
+    const KeptCopies* kept = nullptr;
+    if (inputs.Attach(filters, stages, filterCount, count, kernels, kept)) {
+        if (kept != nullptr) {
+            kernels.filterKept(stages, filterCount, samples, count, *kept);
+        } else {
+            kernels.filterChain(stages, filterCount, samples, count, count, nullptr);
+        }
+        inputs.Advance(filters, filterCount, count, kept != nullptr);
         return true;
     }
 

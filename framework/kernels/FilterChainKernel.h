@@ -171,6 +171,66 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
     }
 }
 
+// The vector of inputs from run index n, as the kept copies hold it
+// aligned (see KeptCopies).
+QZ_KERNEL_INLINE const double* KeptVector(const double* run, const double* copies,
+                                          std::size_t stride, std::size_t lanes, std::size_t n) {
+    const std::size_t r = n % lanes;
+    return (r == 0 ? run : copies + (r - 1) * stride) + (n - r);
+}
+
+// Copy r at j = run[j + r], for the inputs from run index `from` to `to`.
+template <typename V>
+QZ_KERNEL_INLINE void AddToKeptCopies(const double* run, std::size_t from, std::size_t to,
+                                      double* copies, std::size_t stride) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    for (std::size_t r = 1; r < lanes && r < to; ++r) {
+        double* copy = copies + (r - 1) * stride;
+        std::size_t j = from >= r ? from - r : 0;
+        const std::size_t end = to - r;
+        for (; j % lanes != 0 && j < end; ++j) copy[j] = run[j + r];
+        for (; j + lanes <= end; j += lanes) Store(copy + j, Load<V>(run + j + r));
+        for (; j < end; ++j) copy[j] = run[j + r];
+    }
+}
+
+// The chain over one chunk of `count` samples from kept inputs: each stage
+// adds its new inputs to its copies, then reads every whole vector of
+// inputs from them.
+template <typename V>
+QZ_KERNEL_INLINE void RunKeptFilterChain(const FilterStage* stages, std::size_t stageCount,
+                                         double* samples, std::size_t count,
+                                         const KeptCopies& kept) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    std::memcpy(stages[0].history + stages[0].historyLength, samples, count * sizeof(double));
+    for (std::size_t s = 0; s < stageCount; ++s) {
+        const FilterStage& stage = stages[s];
+        const double* run = stage.history - kept.offset;
+        const double* copies = kept.copies[s];
+        const std::size_t stride = kept.strides[s];
+        const std::size_t first = kept.offset + stage.historyLength;
+        AddToKeptCopies<V>(run, first, first + count, kept.copies[s], stride);
+        const bool last = s + 1 == stageCount;
+        double* y = last ? samples : stages[s + 1].history + stages[s + 1].historyLength;
+        std::size_t i = 0;
+        for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
+            const std::size_t n = first + i;
+            const auto inputsOfTap = [=](std::size_t k) {
+                return KeptVector(run, copies, stride, lanes, n - k);
+            };
+            FilterVectorsFrom<V, BlockRows>(stage, inputsOfTap, y + i);
+        }
+        for (; i + lanes <= count; i += lanes) {
+            const std::size_t n = first + i;
+            const auto inputsOfTap = [=](std::size_t k) {
+                return KeptVector(run, copies, stride, lanes, n - k);
+            };
+            FilterVectorsFrom<V, 1>(stage, inputsOfTap, y + i);
+        }
+        for (; i < count; ++i) FilterOne(stage, run + first + i, y + i);
+    }
+}
+
 }  // namespace BlockKernelDetail
 }  // namespace QuorvelZenth
 

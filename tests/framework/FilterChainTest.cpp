@@ -175,12 +175,14 @@ void ExpectChainMatchesFiring(const ChainCase& shape, const std::vector<double>&
 std::vector<std::size_t> ShortTailBlocks() { return {1030, 3, 2053}; }
 
 // Calls of a few samples, more of them than a chain keeps room for, the
-// blocks firing a few themselves in between.
+// blocks firing a few themselves in between; calls shorter than a segment
+// of the widest set among longer ones.
 std::vector<std::size_t> ShortCallBlocks() {
     std::vector<std::size_t> blocks(24, 64);
     blocks.insert(blocks.end(), 40, 8);
     blocks[30] = 13;
     blocks.insert(blocks.begin() + 12, {1023, 64, 5});
+    blocks.insert(blocks.end(), {64, 71, 8, 128});
     return blocks;
 }
 
