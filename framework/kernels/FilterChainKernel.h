@@ -179,6 +179,38 @@ QZ_KERNEL_INLINE const double* KeptVector(const double* run, const double* copie
     return (r == 0 ? run : copies + (r - 1) * stride) + (n - r);
 }
 
+// FilterVectorsFrom over the kept copies, for the outputs whose newest
+// inputs start at run index n: tap k = lanes x g + t reads the vector from
+// n - t, lanes x g earlier, so the lanes pointers of the first group serve
+// every group.
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterKeptVectors(const FilterStage& stage, const double* run,
+                                        const double* copies, std::size_t stride, std::size_t n,
+                                        double* y) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const double* from[lanes];
+#pragma GCC unroll 16
+    for (std::size_t t = 0; t < lanes; ++t) from[t] = KeptVector(run, copies, stride, lanes, n - t);
+    V sum[Block] = {};
+    const std::size_t tapCount = stage.tapCount;
+    for (std::size_t k = 0; k < tapCount; k += lanes) {
+#pragma GCC unroll 16
+        for (std::size_t t = 0; t < lanes; ++t) {
+            if (k + t >= tapCount) break;
+            const double tap = stage.taps[k + t];
+            const double* in = from[t] - k;
+#pragma GCC unroll 16
+            for (std::size_t b = 0; b < Block; ++b) {
+                const V product = Load<V>(in + b * lanes) * tap;
+                sum[b] = sum[b] + product;
+            }
+        }
+    }
+    ApplyStepsInRegisters<V, Block>(stage, sum);
+#pragma GCC unroll 16
+    for (std::size_t b = 0; b < Block; ++b) Store(y + b * lanes, sum[b]);
+}
+
 // Copy r at j = run[j + r], for the inputs from run index `from` to `to`.
 template <typename V>
 QZ_KERNEL_INLINE void AddToKeptCopies(const double* run, std::size_t from, std::size_t to,
@@ -214,18 +246,10 @@ QZ_KERNEL_INLINE void RunKeptFilterChain(const FilterStage* stages, std::size_t 
         double* y = last ? samples : stages[s + 1].history + stages[s + 1].historyLength;
         std::size_t i = 0;
         for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
-            const std::size_t n = first + i;
-            const auto inputsOfTap = [=](std::size_t k) {
-                return KeptVector(run, copies, stride, lanes, n - k);
-            };
-            FilterVectorsFrom<V, BlockRows>(stage, inputsOfTap, y + i);
+            FilterKeptVectors<V, BlockRows>(stage, run, copies, stride, first + i, y + i);
         }
         for (; i + lanes <= count; i += lanes) {
-            const std::size_t n = first + i;
-            const auto inputsOfTap = [=](std::size_t k) {
-                return KeptVector(run, copies, stride, lanes, n - k);
-            };
-            FilterVectorsFrom<V, 1>(stage, inputsOfTap, y + i);
+            FilterKeptVectors<V, 1>(stage, run, copies, stride, first + i, y + i);
         }
         for (; i < count; ++i) FilterOne(stage, run + first + i, y + i);
     }
