@@ -182,7 +182,7 @@ std::vector<std::size_t> ShortCallBlocks() {
     blocks.insert(blocks.end(), 40, 8);
     blocks[30] = 13;
     blocks.insert(blocks.begin() + 12, {1023, 64, 5});
-    blocks.insert(blocks.end(), {64, 71, 8, 128});
+    blocks.insert(blocks.end(), {64, 71, 8, 128, 71, 64, 100, 64});
     return blocks;
 }
 
