@@ -87,8 +87,9 @@ struct BlockKernels {
     InstructionSet set;
     std::size_t lanes;  // doubles per vector
     // Outputs per segment the short blocks' kernel reads from ShiftedCopies
-    // (of `lanes`); 0 where its vectors seldom straddle cache lines and it
-    // reads the inputs in place.
+    // (of `lanes`), or from KeptCopies in blocks of a segment or more; 0
+    // where its vectors seldom straddle cache lines and it reads the inputs
+    // in place.
     std::size_t segment;
 
     // Run `count` samples in place through the stages. Short blocks: in

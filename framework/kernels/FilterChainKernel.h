@@ -6,6 +6,8 @@
 // multiplies the vector of inputs it reaches, so an input is copied at most
 // once per lane and stage, however few samples a call brings, and the
 // steps that follow a filter are applied while its sums are in registers.
+// Where the chain keeps its inputs between blocks (KeptCopies), the aligned
+// copies of them are kept too, and each block only adds its own inputs.
 #pragma once
 
 #include <cstddef>
