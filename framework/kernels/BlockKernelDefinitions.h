@@ -28,6 +28,14 @@
         BlockKernelDetail::RunFilterChain<ShortVector>(stages, stageCount, samples, count, chunk,  \
                                                        copies);                                    \
     }                                                                                              \
+    __attribute__((target(Target))) void FilterKeptOf##Accessor(const FilterStage* stages,         \
+                                                                std::size_t stageCount,            \
+                                                                double* samples,                   \
+                                                                std::size_t count,                 \
+                                                                const KeptCopies& kept) {          \
+        BlockKernelDetail::RunKeptFilterChain<ShortVector>(stages, stageCount, samples, count,     \
+                                                           kept);                              \
+    }                                                                                              \
     __attribute__((target(Target))) void FilterRowsOf##Accessor(const FilterStage* stages,         \
                                                                 std::size_t stageCount,            \
                                                                 double* samples,                   \
@@ -54,6 +62,7 @@
                                           BlockKernelDetail::LanesOf<Vector>,                      \
                                           CopiesSegment,                                           \
                                           &FilterChainOf##Accessor,                                \
+                                          &FilterKeptOf##Accessor,                                 \
                                           &FilterRowsOf##Accessor,                                 \
                                           &ConvolvePulseOf##Accessor,                              \
                                           &LimiterCurveOf##Accessor};                              \

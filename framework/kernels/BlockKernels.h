@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "InstructionSets.h"
 
@@ -53,13 +54,42 @@ struct ShiftedCopies {
     std::size_t Doubles(std::size_t lanes) const { return lanes * stride; }
 };
 
+// Work buffers hold their vectors from a 64-byte boundary on (the widest
+// vector): a buffer of n vectors' doubles takes AlignmentSlack more.
+constexpr std::size_t VectorAlignment = 64;  // bytes
+constexpr std::size_t AlignmentSlack = VectorAlignment / sizeof(double) - 1;
+
+inline double* AlignForVectors(double* p) {
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (address + VectorAlignment - 1) & ~(VectorAlignment - 1);
+    return p + (aligned - address) / sizeof(double);
+}
+
+// Filters in a chain the kernels run.
+constexpr std::size_t MaxChainStages = 2;
+
+// A chain's inputs kept from one short block to the next (ChainInputs),
+// with copies from which every vector of inputs is an aligned load. Each
+// stage's history starts `offset` doubles into a run aligned to 64 bytes,
+// and copy r (0 < r < lanes) of stage s, from copies[s] + (r - 1) x
+// strides[s] on (also aligned), holds at j the input at j + r in that run:
+// the vector from run index n is the whole vector at n - r of copy r = n mod
+// lanes (the run itself for r = 0). The kernel adds each stage's new inputs
+// to its copies.
+struct KeptCopies {
+    double* copies[MaxChainStages];
+    std::size_t strides[MaxChainStages];
+    std::size_t offset;
+};
+
 // The kernels of one instruction set.
 struct BlockKernels {
     InstructionSet set;
     std::size_t lanes;  // doubles per vector
     // Outputs per segment the short blocks' kernel reads from ShiftedCopies
-    // (of `lanes`); 0 where its vectors seldom straddle cache lines and it
-    // reads the inputs in place.
+    // (of `lanes`), or from KeptCopies in blocks of a segment or more; 0
+    // where its vectors seldom straddle cache lines and it reads the inputs
+    // in place.
     std::size_t segment;
 
     // Run `count` samples in place through the stages. Short blocks: in
@@ -67,6 +97,10 @@ struct BlockKernels {
     // `copies`, when not null, has room for the ShiftedCopies of every stage.
     void (*filterChain)(const FilterStage* stages, std::size_t stageCount, double* samples,
                         std::size_t count, std::size_t chunk, double* copies);
+    // Short blocks from kept inputs: `count` samples in one chunk, the room
+    // after each stage's history as large, reading from `kept` (for `lanes`).
+    void (*filterKept)(const FilterStage* stages, std::size_t stageCount, double* samples,
+                       std::size_t count, const KeptCopies& kept);
     // Long blocks: in chunks of up to rows x lanes samples; `work` holds
     // FilterRowsWorkSize(...) doubles, and the room after each stage's
     // history is not used.

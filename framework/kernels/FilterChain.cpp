@@ -1,12 +1,17 @@
 #include "FilterChain.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "RingHistory.h"
+
 namespace QuorvelZenth {
+
+static_assert(FilterChain::MaxFilters <= ChainInputs::MaxStages &&
+                  FilterChain::LongBlock <= ChainInputs::Room,
+              "the kept inputs take every short block of a chain");
 
 namespace {
 
@@ -32,46 +37,6 @@ private:
 // they filter.
 constexpr std::size_t MinimumChunk = 64;
 constexpr std::size_t MinimumChunkRows = 16;
-
-constexpr std::size_t VectorAlignment = 64;  // bytes; the widest vector
-constexpr std::size_t AlignmentSlack = VectorAlignment / sizeof(double) - 1;
-
-double* AlignForVectors(double* p) {
-    const auto address = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t aligned = (address + VectorAlignment - 1) & ~(VectorAlignment - 1);
-    return p + (aligned - address) / sizeof(double);
-}
-
-// A firing writes its input at relative offset capacity - 1 (the slot
-// before `position`) and then advances the position, so between firings the
-// oldest sample sits in the slot before `position` and the newest two slots
-// before it.
-std::size_t OldestSlot(const CircularBuffer<double>& ring) {
-    return ring.position == 0 ? ring.capacity - 1 : ring.position - 1;
-}
-
-// The ring's contents, oldest first.
-void ReadRing(const CircularBuffer<double>& ring, double* history) {
-    const std::size_t oldest = OldestSlot(ring);
-    const std::size_t first = ring.capacity - oldest;
-    std::memcpy(history, ring.data + oldest, first * sizeof(double));
-    std::memcpy(history + first, ring.data, oldest * sizeof(double));
-}
-
-// The ring as `count` more firings leave it: the position advanced and
-// every slot holding the last sample written to it. `history` holds the
-// ring's contents after the firings, oldest first; only the slots the
-// firings wrote change, so a short block writes back only its samples.
-void WriteRing(const double* history, std::size_t count, CircularBuffer<double>& ring) {
-    ring.position = (ring.position + count % ring.capacity) % ring.capacity;
-    const std::size_t written = std::min(count, ring.capacity);
-    const std::size_t skipped = ring.capacity - written;
-    std::size_t slot = OldestSlot(ring) + skipped;
-    if (slot >= ring.capacity) slot -= ring.capacity;
-    const std::size_t first = std::min(written, ring.capacity - slot);
-    std::memcpy(ring.data + slot, history + skipped, first * sizeof(double));
-    std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
-}
 
 }  // namespace
 
@@ -122,6 +87,9 @@ std::size_t FilterChain::MultiplyAddsPerSample() const {
 bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& kernels) {
     if (!Runnable()) return false;
     if (count == 0) return true;
+    // A long block writes the rings itself (or, where it fails, its caller
+    // fires the blocks): the short block after it reads them again.
+    if (count >= LongBlock) inputs.Forget();
 
     FilterStage stages[MaxFilters];
     std::size_t historyDoubles = 0;
@@ -138,6 +106,17 @@ bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& ke
 
 bool FilterChain::RunShort(FilterStage* stages, std::size_t historyDoubles, double* samples,
                            std::size_t count, const BlockKernels& kernels) {
+    const KeptCopies* kept = nullptr;
+    if (inputs.Attach(filters, stages, filterCount, count, kernels, kept)) {
+        if (kept != nullptr) {
+            kernels.filterKept(stages, filterCount, samples, count, *kept);
+        } else {
+            kernels.filterChain(stages, filterCount, samples, count, count, nullptr);
+        }
+        inputs.Advance(filters, filterCount, count, kept != nullptr);
+        return true;
+    }
+
     // Chunks as long as the block, shortened where that keeps a longer
     // filter's work on the stack.
     const auto needed = [&](std::size_t chunk) { return historyDoubles + filterCount * chunk; };

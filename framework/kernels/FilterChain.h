@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "BlockKernels.h"
+#include "ChainInputs.h"
 #include "FIR.h"
 
 namespace QuorvelZenth {
@@ -17,9 +18,16 @@ namespace QuorvelZenth {
 // The FIR blocks stay the owners of the state: Run reads each filter's
 // history ring, pushes the samples through, and writes the ring back with
 // the contents and position per-sample firing would have left, so the
-// blocks can take over at any sample. Run needs no memory beyond the stack,
-// except for filters many times longer than the models' at their usual
-// sample rates, whose work buffer is allocated for the call.
+// blocks can take over at any sample. Short blocks read the filters'
+// inputs from the chain's own copy (ChainInputs), which the first short
+// block allocates. A chain counts on being the only one to fire its
+// filters from one run to the next; it reads the rings again after its own
+// long blocks and failures, and where a ring was re-initialised, moved or
+// took another newest input (the blocks fired in between). A caller that
+// lets the blocks fire and then hands back may run a copy of the chain,
+// which starts from the rings. Long blocks need no memory beyond the stack, except for filters many
+// times longer than the models' at their usual sample rates, whose work
+// buffer is allocated for the call.
 class FilterChain {
 public:
     static constexpr std::size_t MaxFilters = 2;
@@ -61,6 +69,7 @@ private:
     std::size_t stepCounts[MaxFilters] = {};
     std::size_t filterCount = 0;
     bool refused = false;
+    ChainInputs inputs;
 };
 
 }  // namespace QuorvelZenth

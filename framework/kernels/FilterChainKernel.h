@@ -6,6 +6,8 @@
 // multiplies the vector of inputs it reaches, so an input is copied at most
 // once per lane and stage, however few samples a call brings, and the
 // steps that follow a filter are applied while its sums are in registers.
+// Where the chain keeps its inputs between blocks (KeptCopies), the aligned
+// copies of them are kept too, and each block only adds its own inputs.
 #pragma once
 
 #include <cstddef>
@@ -167,6 +169,129 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
         for (std::size_t s = 0; s < stageCount; ++s) {
             std::memmove(stages[s].history, stages[s].history + size,
                          stages[s].historyLength * sizeof(double));
+        }
+    }
+}
+
+// The vector of inputs from run index n, as the kept copies hold it
+// aligned (see KeptCopies).
+QZ_KERNEL_INLINE const double* KeptVector(const double* run, const double* copies,
+                                          std::size_t stride, std::size_t lanes, std::size_t n) {
+    const std::size_t r = n % lanes;
+    return (r == 0 ? run : copies + (r - 1) * stride) + (n - r);
+}
+
+// Where a stage's outputs go into the kept copies of the next stage's
+// inputs: its copies (null after the last stage) and the run index of the
+// first output.
+struct KeptSink {
+    double* copies;
+    std::size_t stride;
+    std::size_t first;
+};
+
+// Copy r at j = run[j + r], for the inputs from run index n on, as they are
+// written: loading them back from the run would wait for the stores.
+template <typename V>
+QZ_KERNEL_INLINE void AddToKeptCopies(V inputs, std::size_t n, double* copies,
+                                      std::size_t stride) {
+    constexpr std::size_t lanes = LanesOf<V>;
+#pragma GCC unroll 16
+    for (std::size_t r = 1; r < lanes; ++r) {
+        double* copy = copies + (r - 1) * stride;
+        if (n >= r) {
+            Store(copy + (n - r), inputs);
+        } else {
+            for (std::size_t e = r - n; e < lanes; ++e) copy[n + e - r] = inputs[e];
+        }
+    }
+}
+
+QZ_KERNEL_INLINE void AddToKeptCopies(double input, std::size_t n, std::size_t lanes,
+                                      double* copies, std::size_t stride) {
+    for (std::size_t r = 1; r < lanes && r <= n; ++r) copies[(r - 1) * stride + n - r] = input;
+}
+
+// FilterVectorsFrom over the kept copies, for the outputs whose newest
+// inputs start at run index n: tap k = lanes x g + t reads the vector from
+// n - t, lanes x g earlier, so the lanes pointers of the first group serve
+// every group.
+template <typename V, std::size_t Block>
+QZ_KERNEL_INLINE void FilterKeptVectors(const FilterStage& stage, const double* run,
+                                        const double* copies, std::size_t stride, std::size_t n,
+                                        double* y, const KeptSink& sink) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    const double* from[lanes];
+#pragma GCC unroll 16
+    for (std::size_t t = 0; t < lanes; ++t) from[t] = KeptVector(run, copies, stride, lanes, n - t);
+    V sum[Block] = {};
+    const std::size_t tapCount = stage.tapCount;
+    for (std::size_t k = 0; k < tapCount; k += lanes) {
+#pragma GCC unroll 16
+        for (std::size_t t = 0; t < lanes; ++t) {
+            if (k + t >= tapCount) break;
+            const double tap = stage.taps[k + t];
+            const double* in = from[t] - k;
+#pragma GCC unroll 16
+            for (std::size_t b = 0; b < Block; ++b) {
+                const V product = Load<V>(in + b * lanes) * tap;
+                sum[b] = sum[b] + product;
+            }
+        }
+    }
+    ApplyStepsInRegisters<V, Block>(stage, sum);
+#pragma GCC unroll 16
+    for (std::size_t b = 0; b < Block; ++b) Store(y + b * lanes, sum[b]);
+    if (sink.copies == nullptr) return;
+#pragma GCC unroll 16
+    for (std::size_t b = 0; b < Block; ++b) {
+        AddToKeptCopies(sum[b], sink.first + b * lanes, sink.copies, sink.stride);
+    }
+}
+
+// The chain over one chunk of `count` samples from kept inputs: every whole
+// vector of inputs is read from the copies, to which each stage adds the
+// next one's inputs as it stores them.
+template <typename V>
+QZ_KERNEL_INLINE void RunKeptFilterChain(const FilterStage* stages, std::size_t stageCount,
+                                         double* samples, std::size_t count,
+                                         const KeptCopies& kept) {
+    constexpr std::size_t lanes = LanesOf<V>;
+    std::memcpy(stages[0].history + stages[0].historyLength, samples, count * sizeof(double));
+    {
+        const std::size_t first = kept.offset + stages[0].historyLength;
+        std::size_t i = 0;
+        for (; i + lanes <= count; i += lanes) {
+            AddToKeptCopies(Load<V>(samples + i), first + i, kept.copies[0], kept.strides[0]);
+        }
+        for (; i < count; ++i) {
+            AddToKeptCopies(samples[i], first + i, lanes, kept.copies[0], kept.strides[0]);
+        }
+    }
+    for (std::size_t s = 0; s < stageCount; ++s) {
+        const FilterStage& stage = stages[s];
+        const double* run = stage.history - kept.offset;
+        const double* copies = kept.copies[s];
+        const std::size_t stride = kept.strides[s];
+        const std::size_t first = kept.offset + stage.historyLength;
+        const bool last = s + 1 == stageCount;
+        double* y = last ? samples : stages[s + 1].history + stages[s + 1].historyLength;
+        const KeptSink sink =
+            last ? KeptSink{nullptr, 0, 0}
+                 : KeptSink{kept.copies[s + 1], kept.strides[s + 1],
+                            kept.offset + stages[s + 1].historyLength};
+        std::size_t i = 0;
+        for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
+            const KeptSink at{sink.copies, sink.stride, sink.first + i};
+            FilterKeptVectors<V, BlockRows>(stage, run, copies, stride, first + i, y + i, at);
+        }
+        for (; i + lanes <= count; i += lanes) {
+            const KeptSink at{sink.copies, sink.stride, sink.first + i};
+            FilterKeptVectors<V, 1>(stage, run, copies, stride, first + i, y + i, at);
+        }
+        for (; i < count; ++i) {
+            FilterOne(stage, run + first + i, y + i);
+            if (!last) AddToKeptCopies(y[i], sink.first + i, lanes, sink.copies, sink.stride);
         }
     }
 }

@@ -136,16 +136,23 @@ void ExpectSameRings(const Chain& reference, const Chain& chain) {
     }
 }
 
+// A new chain for every block, or one chain for all of them, as an
+// instance keeps it from one call to the next (with the filters' inputs it
+// keeps between short blocks).
+enum class ChainUse { NewPerBlock, KeptAcrossBlocks };
+
 // The chain runs every block but one, which the blocks fire themselves in
 // the middle of the waveform; the output and the rings must be the
 // per-sample ones throughout.
 void ExpectChainMatchesFiring(const ChainCase& shape, const std::vector<double>& wave,
-                              InstructionSet set, const std::vector<std::size_t>& blocks) {
+                              InstructionSet set, const std::vector<std::size_t>& blocks,
+                              ChainUse use) {
     Chain reference(shape, 7);
     std::vector<double> expected(wave);
     for (double& sample : expected) sample = reference.Fire(sample);
 
     Chain chain(shape, 7);
+    FilterChain kept = chain.Path();
     std::vector<double> actual(wave);
     std::size_t start = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -153,7 +160,9 @@ void ExpectChainMatchesFiring(const ChainCase& shape, const std::vector<double>&
             for (std::size_t i = start; i < start + blocks[b]; ++i)
                 actual[i] = chain.Fire(actual[i]);
         } else {
-            ASSERT_TRUE(chain.Path().Run(actual.data() + start, blocks[b], KernelsFor(set)));
+            FilterChain fresh = chain.Path();
+            FilterChain& path = use == ChainUse::KeptAcrossBlocks ? kept : fresh;
+            ASSERT_TRUE(path.Run(actual.data() + start, blocks[b], KernelsFor(set)));
         }
         start += blocks[b];
     }
@@ -165,19 +174,39 @@ void ExpectChainMatchesFiring(const ChainCase& shape, const std::vector<double>&
 // blocks' kernel sums at once.
 std::vector<std::size_t> ShortTailBlocks() { return {1030, 3, 2053}; }
 
+// Calls of a few samples, more of them than a chain keeps room for, the
+// blocks firing a few themselves in between; calls shorter than a segment
+// of the widest set among longer ones.
+std::vector<std::size_t> ShortCallBlocks() {
+    std::vector<std::size_t> blocks(24, 64);
+    blocks.insert(blocks.end(), 40, 8);
+    blocks[30] = 13;
+    blocks.insert(blocks.begin() + 12, {1023, 64, 5});
+    blocks.insert(blocks.end(), {64, 71, 8, 128, 71, 64, 100, 64});
+    return blocks;
+}
+
 TEST(FilterChain, EveryInstructionSetGivesTheBitsOfFiringTheBlocks) {
-    for (const std::vector<std::size_t>& blocks :
-         {MixedBlocks(), LongBlocks(), ShortTailBlocks()}) {
-        const std::vector<double> wave = RandomWave(TotalOf(blocks), 1);
+    const struct {
+        std::vector<std::size_t> blocks;
+        ChainUse use;
+    } runs[] = {{MixedBlocks(), ChainUse::NewPerBlock},
+                {LongBlocks(), ChainUse::NewPerBlock},
+                {ShortTailBlocks(), ChainUse::NewPerBlock},
+                {MixedBlocks(), ChainUse::KeptAcrossBlocks},
+                {ShortCallBlocks(), ChainUse::KeptAcrossBlocks}};
+    for (const auto& run : runs) {
+        const std::vector<double> wave = RandomWave(TotalOf(run.blocks), 1);
         const std::vector<double> nonFinite = QuorvelZenthTest::WithNonFiniteSamples(wave);
         for (InstructionSet set : AllInstructionSets) {
             if (!Runs(set)) continue;
             for (const ChainCase& shape : chainCases) {
                 SCOPED_TRACE(std::string(NameOf(set)) + ", " + shape.name + ", " +
-                             std::to_string(wave.size()) + " samples");
-                ExpectChainMatchesFiring(shape, wave, set, blocks);
+                             std::to_string(wave.size()) + " samples" +
+                             (run.use == ChainUse::KeptAcrossBlocks ? ", one chain" : ""));
+                ExpectChainMatchesFiring(shape, wave, set, run.blocks, run.use);
                 SCOPED_TRACE("NaN and infinities");
-                ExpectChainMatchesFiring(shape, nonFinite, set, blocks);
+                ExpectChainMatchesFiring(shape, nonFinite, set, run.blocks, run.use);
             }
         }
     }
