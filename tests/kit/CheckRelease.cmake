@@ -33,7 +33,9 @@ if(NOT sections MATCHES "\\.gnu_debuglink")
 endif()
 run(link ${OBJDUMP} -s -j .gnu_debuglink "${BINARY}")
 get_filename_component(debug_name "${DEBUG_FILE}" NAME)
-# The dump shows the name in its ASCII column, 16 bytes a line.
+# The dump shows the name in its ASCII column, 16 bytes a line. The CRC
+# after the name may hold a ';', which would split a CMake list.
+string(REPLACE ";" "," link "${link}")
 string(REGEX MATCHALL "  [^\n]+\n" columns "${link}")
 set(ascii "")
 foreach(line ${columns})
