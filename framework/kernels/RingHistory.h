@@ -47,7 +47,9 @@ inline void WriteRing(const double* history, std::size_t count, CircularBuffer<d
     if (slot >= ring.capacity) slot -= ring.capacity;
     const std::size_t first = std::min(written, ring.capacity - slot);
     std::memcpy(ring.data + slot, history + skipped, first * sizeof(double));
-    std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
+    if (written != first) {
+        std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
+    }
 }
 
 }  // namespace QuorvelZenth
