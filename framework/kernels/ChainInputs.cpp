@@ -92,16 +92,20 @@ bool ChainInputs::Attach(FIR<double, 0>* const* filters, FilterStage* stages, st
     bool untouched = allocated && fresh;
     for (std::size_t i = 0; untouched && i < count; ++i) {
         const CircularBuffer<double>& ring = filters[i]->history;
+        double* const history = HistoryOf(i);
         untouched = ring.data == rings[i] && ring.capacity == lengths[i] &&
                     ring.position == positions[i] &&
-                    std::memcmp(ring.data + NewestSlot(ring), HistoryOf(i) + lengths[i] - 1,
+                    std::memcmp(ring.data + NewestSlot(ring), history + lengths[i] - 1,
                                 sizeof(double)) == 0;
+        stages[i].history = history;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!untouched) ReadRing(filters[i]->history, HistoryOf(i));
-        stages[i].history = HistoryOf(i);
+    if (!untouched) {
+        for (std::size_t i = 0; i < count; ++i) {
+            ReadRing(filters[i]->history, HistoryOf(i));
+            stages[i].history = HistoryOf(i);
+        }
+        copiesFresh = false;
     }
-    if (!untouched) copiesFresh = false;
     kept = nullptr;
     // Blocks shorter than a segment read their inputs in place: latency
     // bound, they would only pay for adding to the copies.

@@ -60,18 +60,25 @@ void FilterChain::Multiply(double factor) { AddStep({ElementwiseStep::Kind::Mult
 
 void FilterChain::Tanh() { AddStep({ElementwiseStep::Kind::Tanh, 0.0}); }
 
+namespace {
+
+// Whether the chain's kernels can take `filter`: single-rate, with its taps
+// and an initialised history ring.
+bool KernelsTake(const FIR<double, 0>& filter) {
+    const CircularBuffer<double>& ring = filter.history;
+    const bool singleRate =
+        filter.Decimation == 1 && filter.Interpolation == 1 && filter.DecimationPhase == 0;
+    return singleRate && filter.TapCount >= 1 && filter.Taps != nullptr && ring.data != nullptr &&
+           ring.capacity >= static_cast<std::size_t>(filter.TapCount) &&
+           ring.position < ring.capacity;
+}
+
+}  // namespace
+
 bool FilterChain::Runnable() const {
     if (refused || filterCount == 0) return false;
     for (std::size_t i = 0; i < filterCount; ++i) {
-        const FIR<double, 0>& filter = *filters[i];
-        const CircularBuffer<double>& ring = filter.history;
-        const bool singleRate =
-            filter.Decimation == 1 && filter.Interpolation == 1 && filter.DecimationPhase == 0;
-        if (!singleRate || filter.TapCount < 1 || filter.Taps == nullptr || ring.data == nullptr ||
-            ring.capacity < static_cast<std::size_t>(filter.TapCount) ||
-            ring.position >= ring.capacity) {
-            return false;
-        }
+        if (!KernelsTake(*filters[i])) return false;
     }
     return true;
 }
@@ -85,21 +92,22 @@ std::size_t FilterChain::MultiplyAddsPerSample() const {
 }
 
 bool FilterChain::Run(double* samples, std::size_t count, const BlockKernels& kernels) {
-    if (!Runnable()) return false;
-    if (count == 0) return true;
-    // A long block writes the rings itself (or, where it fails, its caller
-    // fires the blocks): the short block after it reads them again.
-    if (count >= LongBlock) inputs.Forget();
-
+    // Runnable, checked while the stages are read from the filters.
+    if (refused || filterCount == 0) return false;
     FilterStage stages[MaxFilters];
     std::size_t historyDoubles = 0;
     for (std::size_t i = 0; i < filterCount; ++i) {
         const FIR<double, 0>& filter = *filters[i];
+        if (!KernelsTake(filter)) return false;
         stages[i] = {filter.Taps, static_cast<std::size_t>(filter.TapCount),
                      nullptr,     filter.history.capacity,
                      steps[i],    stepCounts[i]};
         historyDoubles += filter.history.capacity;
     }
+    if (count == 0) return true;
+    // A long block writes the rings itself (or, where it fails, its caller
+    // fires the blocks): the short block after it reads them again.
+    if (count >= LongBlock) inputs.Forget();
     return count >= LongBlock ? RunLong(stages, historyDoubles, samples, count, kernels)
                               : RunShort(stages, historyDoubles, samples, count, kernels);
 }

@@ -36,14 +36,20 @@ inline void ReadRing(const CircularBuffer<double>& ring, double* history) {
 // ring's contents after the firings, oldest first; only the slots the
 // firings wrote change, so a short block writes back only its samples.
 inline void WriteRing(const double* history, std::size_t count, CircularBuffer<double>& ring) {
-    ring.position = (ring.position + count % ring.capacity) % ring.capacity;
+    // Short blocks, the usual case, turn the ring less than once: no
+    // division then.
+    const std::size_t turn = count < ring.capacity ? count : count % ring.capacity;
+    ring.position += turn;
+    if (ring.position >= ring.capacity) ring.position -= ring.capacity;
     const std::size_t written = std::min(count, ring.capacity);
     const std::size_t skipped = ring.capacity - written;
     std::size_t slot = OldestSlot(ring) + skipped;
     if (slot >= ring.capacity) slot -= ring.capacity;
     const std::size_t first = std::min(written, ring.capacity - slot);
     std::memcpy(ring.data + slot, history + skipped, first * sizeof(double));
-    std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
+    if (written != first) {
+        std::memcpy(ring.data, history + skipped + first, (written - first) * sizeof(double));
+    }
 }
 
 }  // namespace QuorvelZenth
