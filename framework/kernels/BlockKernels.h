@@ -37,23 +37,6 @@ struct FilterStage {
     std::size_t stepCount;
 };
 
-// The aligned copies of a stage's inputs from which the short blocks'
-// kernel reads a segment of `segment` outputs: `lanes` copies of `stride`
-// doubles each, the first aligned to 64 bytes. Copy r holds the inputs r
-// places later than their time order, behind `depth` places for the
-// history the taps reach.
-struct ShiftedCopies {
-    std::size_t depth;
-    std::size_t stride;
-
-    static ShiftedCopies Of(std::size_t tapCount, std::size_t lanes, std::size_t segment) {
-        constexpr std::size_t line = 64 / sizeof(double);
-        const std::size_t depth = (tapCount - 1 + lanes - 1) / lanes * lanes;
-        return {depth, (depth + segment + line - 1) / line * line};
-    }
-    std::size_t Doubles(std::size_t lanes) const { return lanes * stride; }
-};
-
 // Work buffers hold their vectors from a 64-byte boundary on (the widest
 // vector): a buffer of n vectors' doubles takes AlignmentSlack more.
 constexpr std::size_t VectorAlignment = 64;  // bytes
@@ -86,17 +69,16 @@ struct KeptCopies {
 struct BlockKernels {
     InstructionSet set;
     std::size_t lanes;  // doubles per vector
-    // Outputs per segment the short blocks' kernel reads from ShiftedCopies
-    // (of `lanes`), or from KeptCopies in blocks of a segment or more; 0
-    // where its vectors seldom straddle cache lines and it reads the inputs
-    // in place.
+    // Outputs per segment the short blocks' kernel reads from KeptCopies in
+    // blocks of a segment or more; 0 where its vectors seldom straddle cache
+    // lines and it reads the inputs in place.
     std::size_t segment;
 
     // Run `count` samples in place through the stages. Short blocks: in
-    // chunks of up to `chunk` samples, the room after each stage's history;
-    // `copies`, when not null, has room for the ShiftedCopies of every stage.
+    // chunks of up to `chunk` samples, the room after each stage's history,
+    // reading the inputs in place.
     void (*filterChain)(const FilterStage* stages, std::size_t stageCount, double* samples,
-                        std::size_t count, std::size_t chunk, double* copies);
+                        std::size_t count, std::size_t chunk);
     // Short blocks from kept inputs: `count` samples in one chunk, the room
     // after each stage's history as large, reading from `kept` (for `lanes`).
     void (*filterKept)(const FilterStage* stages, std::size_t stageCount, double* samples,

@@ -1,4 +1,4 @@
 #include "BlockKernelDefinitions.h"
 
-QZ_DEFINE_BLOCK_KERNELS(Avx2Kernels, InstructionSet::Avx2, Double4, Double4,
+QZ_DEFINE_BLOCK_KERNELS(Avx2Kernels, InstructionSet::Avx2, Double4,
                         BlockKernelDetail::SegmentOutputs<Double4>, "avx2")

@@ -119,40 +119,28 @@ bool FilterChain::RunShort(FilterStage* stages, std::size_t historyDoubles, doub
         if (kept != nullptr) {
             kernels.filterKept(stages, filterCount, samples, count, *kept);
         } else {
-            kernels.filterChain(stages, filterCount, samples, count, count, nullptr);
+            kernels.filterChain(stages, filterCount, samples, count, count);
         }
         inputs.Advance(filters, filterCount, count, kept != nullptr);
         return true;
     }
 
-    // Chunks as long as the block, shortened where that keeps a longer
+    // Without kept inputs (no memory for them): the rings read into runs of
+    // chunks as long as the block, shortened where that keeps a longer
     // filter's work on the stack.
     const auto needed = [&](std::size_t chunk) { return historyDoubles + filterCount * chunk; };
     std::size_t chunk = count;
     while (needed(chunk) > Scratch::LocalDoubles && chunk / 2 >= MinimumChunk) chunk /= 2;
 
-    // Room for the kernel's aligned copies where a whole segment comes and
-    // they fit on the stack beside the rest.
-    std::size_t copiesDoubles = 0;
-    if (kernels.segment != 0 && count >= kernels.segment) {
-        for (std::size_t i = 0; i < filterCount; ++i) {
-            const ShiftedCopies copies =
-                ShiftedCopies::Of(stages[i].tapCount, kernels.lanes, kernels.segment);
-            copiesDoubles = std::max(copiesDoubles, copies.Doubles(kernels.lanes) + AlignmentSlack);
-        }
-        if (needed(chunk) + copiesDoubles > Scratch::LocalDoubles) copiesDoubles = 0;
-    }
-
     Scratch scratch;
-    double* run = scratch.Reserve(needed(chunk) + copiesDoubles);
+    double* run = scratch.Reserve(needed(chunk));
     if (run == nullptr) return false;
     for (std::size_t i = 0; i < filterCount; ++i) {
         stages[i].history = run;
         ReadRing(filters[i]->history, run);
         run += stages[i].historyLength + chunk;
     }
-    double* const copies = copiesDoubles != 0 ? AlignForVectors(run) : nullptr;
-    kernels.filterChain(stages, filterCount, samples, count, chunk, copies);
+    kernels.filterChain(stages, filterCount, samples, count, chunk);
     const std::size_t lastChunk = count - (count - 1) / chunk * chunk;
     for (std::size_t i = 0; i < filterCount; ++i) {
         WriteRing(stages[i].history + lastChunk, count, filters[i]->history);

@@ -48,9 +48,8 @@ public:
     // single-rate with its taps and an initialised history ring.
     bool Runnable() const;
 
-    // Filters in the chain, and their taps summed: the multiply-adds a
-    // sample takes through them.
-    std::size_t FilterCount() const { return filterCount; }
+    // The filters' taps summed: the multiply-adds a sample takes through
+    // the chain.
     std::size_t MultiplyAddsPerSample() const;
 
     // Filters `count` samples in place. False when the chain is not

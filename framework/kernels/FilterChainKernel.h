@@ -23,6 +23,12 @@
 namespace QuorvelZenth {
 namespace BlockKernelDetail {
 
+// One step after a stage, on a value or a vector of them.
+template <typename T>
+QZ_KERNEL_INLINE T Stepped(const ElementwiseStep& step, T x) {
+    return step.kind == ElementwiseStep::Kind::Tanh ? MathKernels::TanhKernel(x) : x * step.factor;
+}
+
 // The steps that follow a stage, on `Block` output vectors still in
 // registers.
 template <typename V, std::size_t Block>
@@ -30,10 +36,7 @@ QZ_KERNEL_INLINE void ApplyStepsInRegisters(const FilterStage& stage, V (&sum)[B
     for (std::size_t s = 0; s < stage.stepCount; ++s) {
         const ElementwiseStep step = stage.steps[s];
 #pragma GCC unroll 16
-        for (std::size_t b = 0; b < Block; ++b) {
-            sum[b] = step.kind == ElementwiseStep::Kind::Tanh ? MathKernels::TanhKernel(sum[b])
-                                                              : sum[b] * step.factor;
-        }
+        for (std::size_t b = 0; b < Block; ++b) sum[b] = Stepped(step, sum[b]);
     }
 }
 
@@ -67,48 +70,12 @@ QZ_KERNEL_INLINE void FilterVectors(const FilterStage& stage, const double* x, d
     FilterVectorsFrom<V, Block>(stage, inPlace, y);
 }
 
-// A segment of SegmentOutputs<V> outputs read from aligned copies of its
-// inputs instead: a vector load that straddles two cache lines costs about
-// two, and with vectors as wide as a line nearly all of them would. Copy r
-// holds the inputs r places later than their time order, so the vectors of
-// tap k all lie on whole vectors of copy (-k mod lanes). Copying costs one
-// pass over the segment's inputs per lane; the taps read them far more
-// often.
+// Outputs per segment of the kernel that reads kept aligned copies of its
+// inputs (RunKeptFilterChain): a vector load that straddles two cache lines
+// costs about two, and with vectors as wide as a line nearly all of them
+// would.
 template <typename V>
-constexpr std::size_t SegmentOutputs = BlockRows * LanesOf<V>;
-
-template <typename V>
-QZ_KERNEL_INLINE void FilterSegmentFromCopies(const FilterStage& stage, const double* x, double* y,
-                                              double* copies) {
-    constexpr std::size_t lanes = LanesOf<V>;
-    constexpr std::size_t segment = SegmentOutputs<V>;
-    const ShiftedCopies shape = ShiftedCopies::Of(stage.tapCount, lanes, segment);
-    const std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(shape.depth);
-    const std::ptrdiff_t oldest = 1 - static_cast<std::ptrdiff_t>(stage.tapCount);
-    // copy r, index m = x[m - depth + r], for every x the taps read: from
-    // x[oldest] to x[segment - 1].
-    for (std::size_t r = 0; r < lanes; ++r) {
-        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(r) - depth;
-        const std::ptrdiff_t first = oldest - shift > 0 ? oldest - shift : 0;
-        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(segment) - shift;
-        // Aligned stores from the first whole vector of the copy on.
-        double* copy = copies + r * shape.stride;
-        std::ptrdiff_t m = first;
-        for (; m % static_cast<std::ptrdiff_t>(lanes) != 0 && m < end; ++m) copy[m] = x[m + shift];
-        for (; m + static_cast<std::ptrdiff_t>(lanes) <= end; m += lanes) {
-            Store(copy + m, Load<V>(x + m + shift));
-        }
-        for (; m < end; ++m) copy[m] = x[m + shift];
-    }
-    // Tap k = q lanes - r reads x[b lanes - k] = copy r at (b - q) lanes +
-    // depth.
-    const auto inputsOfTap = [copies, shape](std::size_t k) {
-        const std::size_t q = (k + lanes - 1) / lanes;
-        const std::size_t r = q * lanes - k;
-        return copies + r * shape.stride + shape.depth - q * lanes;
-    };
-    FilterVectorsFrom<V, BlockRows>(stage, inputsOfTap, y);
-}
+constexpr std::size_t SegmentOutputs = BlockRows* LanesOf<V>;
 
 // The same for one output, past the last whole vector.
 QZ_KERNEL_INLINE void FilterOne(const FilterStage& stage, const double* x, double* y) {
@@ -117,26 +84,16 @@ QZ_KERNEL_INLINE void FilterOne(const FilterStage& stage, const double* x, doubl
         const double product = x[-static_cast<std::ptrdiff_t>(k)] * stage.taps[k];
         sum = sum + product;
     }
-    for (std::size_t s = 0; s < stage.stepCount; ++s) {
-        const ElementwiseStep step = stage.steps[s];
-        sum = step.kind == ElementwiseStep::Kind::Tanh ? MathKernels::TanhKernel(sum)
-                                                       : sum * step.factor;
-    }
+    for (std::size_t s = 0; s < stage.stepCount; ++s) sum = Stepped(stage.steps[s], sum);
     *y = sum;
 }
 
-// `copies`, when not null, is aligned to 64 bytes and holds the
-// ShiftedCopies of the stage; whole segments then read from them.
+// Every output of the block, reading x in place.
 template <typename V>
 QZ_KERNEL_INLINE void FilterSamples(const FilterStage& stage, const double* x, std::size_t count,
-                                    double* y, double* copies) {
+                                    double* y) {
     constexpr std::size_t lanes = LanesOf<V>;
     std::size_t i = 0;
-    if (copies != nullptr) {
-        for (; i + SegmentOutputs<V> <= count; i += SegmentOutputs<V>) {
-            FilterSegmentFromCopies<V>(stage, x + i, y + i, copies);
-        }
-    }
     for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
         FilterVectors<V, BlockRows>(stage, x + i, y + i);
     }
@@ -150,11 +107,9 @@ QZ_KERNEL_INLINE void FilterSamples(const FilterStage& stage, const double* x, s
 // one's room, the last stage into the block; then each run drops the chunk's
 // worth of oldest inputs, so the history starts each chunk as the last
 // historyLength inputs. After the last chunk they end the run instead.
-// `copies` as for FilterSamples, large enough for every stage.
 template <typename V>
 QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stageCount,
-                                     double* samples, std::size_t count, std::size_t chunk,
-                                     double* copies) {
+                                     double* samples, std::size_t count, std::size_t chunk) {
     for (std::size_t start = 0; start < count; start += chunk) {
         const std::size_t size = count - start < chunk ? count - start : chunk;
         double* const block = samples + start;
@@ -163,7 +118,7 @@ QZ_KERNEL_INLINE void RunFilterChain(const FilterStage* stages, std::size_t stag
             const FilterStage& stage = stages[s];
             const bool last = s + 1 == stageCount;
             double* out = last ? block : stages[s + 1].history + stages[s + 1].historyLength;
-            FilterSamples<V>(stage, stage.history + stage.historyLength, size, out, copies);
+            FilterSamples<V>(stage, stage.history + stage.historyLength, size, out);
         }
         if (start + size == count) break;
         for (std::size_t s = 0; s < stageCount; ++s) {
@@ -193,8 +148,7 @@ struct KeptSink {
 // Copy r at j = run[j + r], for the inputs from run index n on, as they are
 // written: loading them back from the run would wait for the stores.
 template <typename V>
-QZ_KERNEL_INLINE void AddToKeptCopies(V inputs, std::size_t n, double* copies,
-                                      std::size_t stride) {
+QZ_KERNEL_INLINE void AddToKeptCopies(V inputs, std::size_t n, double* copies, std::size_t stride) {
     constexpr std::size_t lanes = LanesOf<V>;
 #pragma GCC unroll 16
     for (std::size_t r = 1; r < lanes; ++r) {
@@ -276,10 +230,9 @@ QZ_KERNEL_INLINE void RunKeptFilterChain(const FilterStage* stages, std::size_t 
         const std::size_t first = kept.offset + stage.historyLength;
         const bool last = s + 1 == stageCount;
         double* y = last ? samples : stages[s + 1].history + stages[s + 1].historyLength;
-        const KeptSink sink =
-            last ? KeptSink{nullptr, 0, 0}
-                 : KeptSink{kept.copies[s + 1], kept.strides[s + 1],
-                            kept.offset + stages[s + 1].historyLength};
+        const KeptSink sink = last ? KeptSink{nullptr, 0, 0}
+                                   : KeptSink{kept.copies[s + 1], kept.strides[s + 1],
+                                              kept.offset + stages[s + 1].historyLength};
         std::size_t i = 0;
         for (; i + BlockRows * lanes <= count; i += BlockRows * lanes) {
             const KeptSink at{sink.copies, sink.stride, sink.first + i};

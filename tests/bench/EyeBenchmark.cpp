@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LegacyStatisticalEye.h"
+#include "PulseResponse.h"
 #include "StatisticalEye.h"
 
 using namespace QuorvelZenthLink;
@@ -27,12 +28,7 @@ std::vector<double> Pulse(double tau) {
         const double t = static_cast<double>(n) * dt - 100e-12;
         impulse[n] = 0.8 * shape(t) + 0.05 * shape(t - 600e-12);
     }
-    std::vector<double> pulse(rows + spb - 1, 0.0);
-    for (std::size_t n = 0; n < pulse.size(); ++n) {
-        for (std::size_t k = n >= spb - 1 ? n - (spb - 1) : 0; k <= n && k < rows; ++k)
-            pulse[n] += dt * impulse[k];
-    }
-    return pulse;
+    return QuorvelZenthSignal::PulseResponse(impulse.data(), rows, spb, dt);
 }
 
 template <typename Make>

@@ -5,16 +5,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "EyeOpening.h"
+
 namespace QuorvelZenthLink {
 
-// The opening of an eye, the same quantities for both flows.
-struct LegacyEyeOpening {
-    double height = 0;      // V: span of decision thresholds that keep the error ratio in bounds
-    double width = 0;       // s: open sampling phases times the sample interval
-    double widthStart = 0;  // s: the first open phase, after cursor 0
-    double phase = 0;       // s: the sampling phase, after cursor 0 (the pulse response's peak)
-    double threshold = 0;   // V: the middle of the vertical opening at that phase
-};
+using LegacyEyeOpening = QuorvelZenthSignal::EyeOpening;
 
 // The statistical eye of a link from its pulse response. With bits of +-0.5
 // the signal at phase j is y = a0 c0 + sum over k != 0 of ak ck, with the

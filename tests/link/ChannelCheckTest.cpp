@@ -26,18 +26,9 @@ using Complex = std::complex<double>;
 const double dt = 1.953125e-12;
 const double bitTime = 1.25e-10;
 
-Channel Load(const std::string& file, const std::string& lines = "1-3,2-4") {
-    ChannelOptions options;
-    options.file = file;
-    options.s4pLines = lines;
-    options.sampleInterval = dt;
-    options.bitTime = bitTime;
-    return LoadChannel(options);
-}
-
 std::string ErrorOf(const std::string& file, const std::string& lines = "1-3,2-4") {
     try {
-        Load(file, lines);
+        LoadTestChannel(file, lines);
     } catch (const InputError& error) {
         return error.what();
     }
@@ -119,7 +110,7 @@ TEST(TouchstoneRules, ReferenceOtherThanFiftyOhmIsRenormalisedAndRecorded) {
     const ClosedFormChannel closedForm;
     std::string file = TwoPortText(closedForm, 50e6, 3000, "GHz", TouchstoneFormat::RealImaginary);
     file.replace(file.find("R 50"), 4, "R 75");
-    const Channel channel = Load(folder.Write("c.s2p", file));
+    const Channel channel = LoadTestChannel(folder.Write("c.s2p", file));
     EXPECT_EQ(channel.info.referenceOhms, 75);
 }
 
@@ -137,8 +128,8 @@ TEST(ChannelChecks, ThroughResponseWithoutALinkIsRefusedNamingThePairingToTry) {
     // Coupled lines read with the wrong pairing pass a little: a warning.
     const std::string coupled =
         folder.Write("coupled.s4p", FourPortText(closedForm, 50e6, 3000, "1-2,3-4", 0.1));
-    EXPECT_TRUE(HasWarning(Load(coupled).info, "are the ports paired right?"));
-    EXPECT_TRUE(Load(coupled, "1-2,3-4").info.warnings.empty());
+    EXPECT_TRUE(HasWarning(LoadTestChannel(coupled).info, "are the ports paired right?"));
+    EXPECT_TRUE(LoadTestChannel(coupled, "1-2,3-4").info.warnings.empty());
 
     const struct {
         const char* name;
@@ -161,7 +152,7 @@ TEST(ChannelChecks, NonPassiveNetworkIsWarnedAboutWithItsLargestSingularValue) {
     // |H - 0.05| (H real at 0 Hz): above 1 once the gain is above 0.95.
     ClosedFormChannel gainy = closedForm;
     gainy.gain = 0.98;
-    const Channel channel = Load(folder.Write(
+    const Channel channel = LoadTestChannel(folder.Write(
         "gain.s2p", TwoPortText(gainy, 50e6, 3000, "GHz", TouchstoneFormat::RealImaginary)));
     EXPECT_TRUE(HasWarning(channel.info, "not passive")) << channel.info.warnings.size();
     // [[a, b], [b, a]] is normal with the eigenvalues a + b and a - b: its
@@ -176,8 +167,8 @@ TEST(ChannelChecks, NonPassiveNetworkIsWarnedAboutWithItsLargestSingularValue) {
     EXPECT_EQ(channel.info.largestSingularValueFrequency, where);
 
     const Channel passive =
-        Load(folder.Write("passive.s2p", TwoPortText(closedForm, 50e6, 3000, "GHz",
-                                                     TouchstoneFormat::RealImaginary)));
+        LoadTestChannel(folder.Write("passive.s2p", TwoPortText(closedForm, 50e6, 3000, "GHz",
+                                                                TouchstoneFormat::RealImaginary)));
     EXPECT_TRUE(passive.info.warnings.empty());
     EXPECT_LT(passive.info.bandLimitErrorEstimate, 1e-3);
 }
@@ -198,9 +189,9 @@ TEST(ChannelChecks, BandLimitedDataIsWarnedAboutWithAnEstimateThatBoundsTheError
     // The data stops where |H| is about -2, -5 and -9 dB.
     for (const int count : {60, 110, 180}) {
         ScratchFolder folder;
-        const Channel channel =
-            Load(folder.Write("short.s2p", TwoPortText(closedForm, 50e6, count, "GHz",
-                                                       TouchstoneFormat::RealImaginary)));
+        const Channel channel = LoadTestChannel(folder.Write(
+            "short.s2p",
+            TwoPortText(closedForm, 50e6, count, "GHz", TouchstoneFormat::RealImaginary)));
         EXPECT_TRUE(HasWarning(channel.info, "above -20 dB")) << count;
         const double* h = channel.matrix.column(0);
         // The trapezoid rule over the bit: its own error is far below 1 %.

@@ -41,21 +41,10 @@ std::string EightPort(const ScratchFolder& folder, double aggressorThrough = 1.0
                                                    nearEnd, aggressorThrough, false));
 }
 
-Channel Load(const std::string& file, const std::vector<std::string>& aggressors,
-             const std::string& lines = "1-3,2-4") {
-    ChannelOptions options;
-    options.file = file;
-    options.s4pLines = lines;
-    options.aggressorLines = aggressors;
-    options.sampleInterval = dt;
-    options.bitTime = bitTime;
-    return LoadChannel(options);
-}
-
 std::string ErrorOf(const std::string& file, const std::vector<std::string>& aggressors,
                     const std::string& lines = "1-3,2-4") {
     try {
-        Load(file, aggressors, lines);
+        LoadTestChannel(file, lines, aggressors);
     } catch (const InputError& error) {
         return error.what();
     }
@@ -114,7 +103,7 @@ TEST(Crosstalk, FarAndNearEndColumnsAreTheCouplingsClosedForms) {
         Coupling coupling;
     } cases[] = {{"5-7,6-8", true, farEnd}, {"7-5,8-6", false, nearEnd}};
     for (const auto& c : cases) {
-        const Channel channel = Load(file, {c.lines});
+        const Channel channel = LoadTestChannel(file, "1-3,2-4", {c.lines});
         ASSERT_EQ(channel.matrix.columns, 2u) << c.lines;
         ASSERT_EQ(channel.info.crosstalk.size(), 1u);
         EXPECT_EQ(channel.info.crosstalk[0].farEnd, c.farEnd) << c.lines;

@@ -122,8 +122,8 @@ std::string FourPortText(const ClosedFormChannel& channel, double step, int coun
 }
 
 std::string EightPortText(const ClosedFormChannel& channel, double step, int count,
-                          const Coupling& farEnd, const Coupling& nearEnd,
-                          double aggressorThrough, bool version2) {
+                          const Coupling& farEnd, const Coupling& nearEnd, double aggressorThrough,
+                          bool version2) {
     std::ostringstream text;
     if (version2) {
         text << "[Version] 2.0\n# GHz S RI R 50\n[Number of Ports] 8\n[Number of Frequencies] "
@@ -182,6 +182,15 @@ ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;
+}
+
+QuorvelZenthLink::Channel LoadTestChannel(const std::string& file, const std::string& lines,
+                                          const std::vector<std::string>& aggressors) {
+    QuorvelZenthLink::ChannelOptions options;
+    options.file = file;
+    options.s4pLines = lines;
+    options.aggressorLines = aggressors;
+    return QuorvelZenthLink::LoadChannel(options);
 }
 
 }  // namespace QuorvelZenthLinkTest

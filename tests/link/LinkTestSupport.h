@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ChannelSource.h"
+
 namespace QuorvelZenthLinkTest {
 
 // A folder of its own for a test (tests run in parallel), removed at the end.
@@ -68,8 +70,8 @@ struct Coupling {
 // 7-5,8-6 the near-end one. Reciprocal. Touchstone 1.0 (each row over two
 // lines) or, with `version2`, 2.0 (each record over lines of 10 numbers).
 std::string EightPortText(const ClosedFormChannel& channel, double step, int count,
-                          const Coupling& farEnd, const Coupling& nearEnd,
-                          double aggressorThrough, bool version2);
+                          const Coupling& farEnd, const Coupling& nearEnd, double aggressorThrough,
+                          bool version2);
 
 struct ToolRun {
     int status = -1;
@@ -80,5 +82,11 @@ struct ToolRun {
 // an address-space limit when `memoryLimitKb` is not 0.
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
                      long memoryLimitKb = 0);
+
+// The channel zenth-link makes of `file` at its default sample interval
+// and bit time, with the victim `lines` and the aggressors' lines.
+QuorvelZenthLink::Channel LoadTestChannel(const std::string& file,
+                                          const std::string& lines = "1-3,2-4",
+                                          const std::vector<std::string>& aggressors = {});
 
 }  // namespace QuorvelZenthLinkTest

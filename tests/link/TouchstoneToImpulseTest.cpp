@@ -27,15 +27,6 @@ const int count = 3000;
 // would be off by tens of percent.
 const double tolerance = 0.005;
 
-Channel Load(const std::string& file, const std::string& lines = "1-3,2-4") {
-    ChannelOptions options;
-    options.file = file;
-    options.s4pLines = lines;
-    options.sampleInterval = dt;
-    options.bitTime = bitTime;
-    return LoadChannel(options);
-}
-
 // The largest difference from `scale` times the closed form, relative to its peak.
 double WorstError(const Channel& channel, const ClosedFormChannel& closedForm, double scale) {
     double peak = 0, worst = 0;
@@ -57,7 +48,7 @@ TEST(TouchstoneToImpulse, TwoPortInEveryUnitAndFormatGivesTheClosedForm) {
                  {"MHz", TouchstoneFormat::DecibelAngle}};
     for (const auto& c : cases) {
         ScratchFolder folder;
-        const Channel channel = Load(
+        const Channel channel = LoadTestChannel(
             folder.Write("channel.s2p", TwoPortText(closedForm, step, count, c.unit, c.format)));
         EXPECT_LT(WorstError(channel, closedForm, 1.0), tolerance) << c.unit;
         EXPECT_NEAR(channel.info.dcValue, closedForm.gain, 1e-4 * closedForm.gain);
@@ -74,8 +65,9 @@ TEST(TouchstoneToImpulse, PointsFarAboveTheBandLeaveTheGridAsItIs) {
     ScratchFolder folder;
     const std::string text =
         TwoPortText(closedForm, step, count, "Hz", TouchstoneFormat::RealImaginary);
-    const Channel plain = Load(folder.Write("plain.s2p", text));
-    const Channel extended = Load(folder.Write("far.s2p", text + "5e12 0.05 0 0 0 0 0 0.05 0\n"));
+    const Channel plain = LoadTestChannel(folder.Write("plain.s2p", text));
+    const Channel extended =
+        LoadTestChannel(folder.Write("far.s2p", text + "5e12 0.05 0 0 0 0 0 0.05 0\n"));
     EXPECT_EQ(extended.info.fftSize, plain.info.fftSize);
     EXPECT_LT(WorstError(extended, closedForm, 1.0), tolerance);
 }
@@ -87,9 +79,10 @@ TEST(TouchstoneToImpulse, FourPortGivesTheDifferentialThroughInTheOrderGiven) {
         ScratchFolder folder;
         const std::string file =
             folder.Write("pair.s4p", FourPortText(closedForm, step, count, lines, coupling));
-        EXPECT_LT(WorstError(Load(file, lines), closedForm, 1 - coupling), tolerance) << lines;
+        EXPECT_LT(WorstError(LoadTestChannel(file, lines), closedForm, 1 - coupling), tolerance)
+            << lines;
         const std::string other = lines == "1-3,2-4" ? "1-2,3-4" : "1-3,2-4";
-        EXPECT_GT(WorstError(Load(file, other), closedForm, 1 - coupling), 0.5) << other;
+        EXPECT_GT(WorstError(LoadTestChannel(file, other), closedForm, 1 - coupling), 0.5) << other;
     }
 }
 
@@ -113,9 +106,8 @@ TEST(TouchstoneToImpulse, MixedModeConversionOfHandValues) {
     EXPECT_EQ(ThroughResponse(data, PortOrder::Parse("1-2,3-4"))[0], std::complex<double>(1.55, 0));
     // Crossed lines invert the pair: (S41 - S42 - S31 + S32) / 2.
     EXPECT_EQ(ThroughResponse(data, PortOrder::Parse("1-4,2-3"))[0], std::complex<double>(-0.8, 0));
-    for (const char* text :
-         {"1-1,2-4", "13,24", "1-3,2-65", "0-3,2-4", "1-3,2-4,", "1-3,2-4 ",
-          "1-3,2-99999999999999999999"}) {
+    for (const char* text : {"1-1,2-4", "13,24", "1-3,2-65", "0-3,2-4", "1-3,2-4,", "1-3,2-4 ",
+                             "1-3,2-99999999999999999999"}) {
         EXPECT_THROW(PortOrder::Parse(text), InputError) << text;
     }
 }

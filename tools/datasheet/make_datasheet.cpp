@@ -8,7 +8,8 @@
 // output stage's curve through AMI_GetWave, the parameter tables of the .ami
 // files, AMI_Init against AMI_GetWave on a reference channel, the eyes of
 // the example link and of a lossier line, crosstalk from an 8-port channel,
-// and the pass-through model's identity. The page is written beside OUTPUT and renamed over it whole.
+// and the pass-through model's identity. The page is written beside OUTPUT and renamed over it
+// whole.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,12 @@ using QuorvelZenthHost::AmiFile;
 constexpr double sampleInterval = 1.953125e-12;
 constexpr double bitTime = 1.25e-10;
 constexpr std::size_t impulseRows = 1024;
+// The models of the link examples (eyes, crosstalk) and of the flow
+// comparison, in linear mode, and the bits of each eye.
+const char* const linkTxParameters =
+    "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))";
+const char* const linkRxParameters = "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))";
+constexpr std::size_t eyeBits = 600;
 
 // `value` with `digits` significant digits.
 std::string Significant(double value, int digits) {
@@ -284,28 +291,24 @@ void LinkSection(Page& page, ModelProbe& tx, ModelProbe& rx) {
         "of a one-bit pulse; AMI_GetWave applies the output stage to every sample. The "
         "two flows agree at that peak and part where the stage compresses other levels "
         "more or less.");
-    ConsistencyFigure(page, rx, "Larkspur", "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))");
-    ConsistencyFigure(page, tx, "Foxglove",
-                      "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))");
+    ConsistencyFigure(page, rx, "Larkspur", linkRxParameters);
+    ConsistencyFigure(page, tx, "Foxglove", linkTxParameters);
     page.Heading("Eyes", 2);
     page.Paragraph(
         "Foxglove (defaults) and Larkspur (defaults) through AMI_GetWave with a "
         "PRBS-7 at 8 GT/s; the eye height is the opening at the best sampling phase.");
-    const std::size_t bits = 600, spb = tx.samplesPerBit();
-    const std::string txParameters =
-        "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))";
-    const std::string rxParameters = "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))";
+    const std::size_t bits = eyeBits, spb = tx.samplesPerBit();
+    const auto sent =
+        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), linkTxParameters);
     const struct {
         const char* name;
         std::vector<double> impulse;
     } channels[] = {{"example channel", ExampleChannel()},
                     {"lossy line (tau 60 ps, DC gain 0.5)", LossyLine()}};
     for (const auto& channel : channels) {
-        const auto sent =
-            tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), txParameters);
         const auto arriving = QuorvelZenthSignal::Convolve(sent, channel.impulse.data(),
                                                            channel.impulse.size(), sampleInterval);
-        const auto received = rx.Wave(channel.impulse, arriving, rxParameters);
+        const auto received = rx.Wave(channel.impulse, arriving, linkRxParameters);
         Eye eye = EyeOf(received, bits, spb);
         SvgChart chart(std::string("Eye over the ") + channel.name, "time (UI)", "output (V)");
         chart.AddTraces("traces", std::move(eye.traces));
@@ -327,29 +330,25 @@ void CrosstalkSection(Page& page, ModelProbe& tx, ModelProbe& rx, const std::str
         " (driven at the victim transmitter's end), read as zenth-link reads it. Each pair "
         "sends its own PRBS (victim PRBS-7, aggressor PRBS-15) through Foxglove (defaults); "
         "the aggressor's crosstalk joins the victim's signal at Larkspur's input (defaults).");
-    const std::size_t bits = 600, spb = tx.samplesPerBit();
-    const std::string txParameters =
-        "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))";
-    const std::string rxParameters = "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))";
+    const std::size_t bits = eyeBits, spb = tx.samplesPerBit();
     const auto victim =
-        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), txParameters);
+        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits), linkTxParameters);
     const auto aggressor =
-        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits, 15), txParameters);
+        tx.Wave(UnitImpulse(), QuorvelZenthSignal::PrbsWave(spb, bits, 15), linkTxParameters);
     const auto quiet = QuorvelZenthSignal::Convolve(victim, channel.through.data(),
                                                     channel.through.size(), sampleInterval);
     auto arriving = quiet;
     const auto crosstalk = QuorvelZenthSignal::Convolve(aggressor, channel.crosstalk.data(),
                                                         channel.crosstalk.size(), sampleInterval);
     for (std::size_t n = 0; n < arriving.size(); ++n) arriving[n] += crosstalk[n];
-    const Eye without = EyeOf(rx.Wave(channel.through, quiet, rxParameters), bits, spb);
-    Eye with = EyeOf(rx.Wave(channel.through, arriving, rxParameters), bits, spb);
+    const Eye without = EyeOf(rx.Wave(channel.through, quiet, linkRxParameters), bits, spb);
+    Eye with = EyeOf(rx.Wave(channel.through, arriving, linkRxParameters), bits, spb);
 
     SvgChart pulses("Pulse responses of the 8-port (channel alone)", "time (ps)", "amplitude (V)");
     std::vector<double> bit(5 * spb, 0.0);
     std::fill(bit.begin(), bit.begin() + static_cast<long>(spb), 1.0);
-    const auto through =
-        QuorvelZenthSignal::Convolve(bit, channel.through.data(), channel.through.size(),
-                                     sampleInterval);
+    const auto through = QuorvelZenthSignal::Convolve(bit, channel.through.data(),
+                                                      channel.through.size(), sampleInterval);
     const auto coupled = QuorvelZenthSignal::Convolve(bit, channel.crosstalk.data(),
                                                       channel.crosstalk.size(), sampleInterval);
     Line throughLine, coupledLine;
@@ -363,9 +362,8 @@ void CrosstalkSection(Page& page, ModelProbe& tx, ModelProbe& rx, const std::str
     page.Add(Figure(pulses, "One bit of 1 V on each pair, seen at the victim's far ports."));
     SvgChart chart("Eye with a far-end aggressor", "time (UI)", "output (V)");
     chart.AddTraces("traces", std::move(with.traces));
-    page.Add(Figure(chart, "Eye height " + Significant(with.height, 4) +
-                               " V with the aggressor, " + Significant(without.height, 4) +
-                               " V without it."));
+    page.Add(Figure(chart, "Eye height " + Significant(with.height, 4) + " V with the aggressor, " +
+                               Significant(without.height, 4) + " V without it."));
 }
 
 void PassThroughSection(Page& page, const std::string& library) {

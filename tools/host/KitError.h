@@ -8,6 +8,15 @@
 
 namespace QuorvelZenthHost {
 
+// `text` with its control characters (a line end inside a quoted value)
+// shown as blanks, so that it prints as one line.
+inline std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+    return text;
+}
+
 // A model kit that cannot be used as given: a missing or malformed file, an
 // unknown model, a setting the .ami file does not allow. The text is one
 // line that names the file and, where it helps, the line: control
@@ -16,14 +25,6 @@ namespace QuorvelZenthHost {
 class KitError : public std::runtime_error {
 public:
     explicit KitError(const std::string& what) : std::runtime_error(OneLine(what)) {}
-
-private:
-    static std::string OneLine(std::string text) {
-        for (char& c : text) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-        }
-        return text;
-    }
 };
 
 // The file, open for reading; a KitError when it is not there, is not a

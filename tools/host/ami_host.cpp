@@ -51,11 +51,8 @@ const char* const usage =
 
 // One line on the standard error stream, whatever the text quotes from a
 // file name, an argument or the loader.
-void PrintError(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    }
-    std::fprintf(stderr, "ami_host: %s\n", text.c_str());
+void PrintError(const std::string& text) {
+    std::fprintf(stderr, "ami_host: %s\n", OneLine(text).c_str());
 }
 
 void Dump(const std::string& path, const std::vector<double>& values) {
@@ -79,9 +76,6 @@ ImpulseMatrix Channel(const HostOptions& options) {
     limits.columns = 1 + HostOptions::maxAggressors;
     ImpulseMatrix matrix = ReadImpulseFile(options.impulseFile, limits);
     if (matrix.rows == 0) throw KitError(options.impulseFile + " holds no samples");
-    for (double value : matrix.values) {
-        if (!std::isfinite(value)) throw KitError(options.impulseFile + ": a sample is not finite");
-    }
     options.CheckConvolution(matrix.rows);
     return matrix;
 }

@@ -76,7 +76,8 @@ std::vector<double> CrosstalkImpulse(const TouchstoneData& data,
                                      const std::string& file, const std::string& name) {
     for (const std::complex<double>& value : response) {
         if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) {
-            throw InputError(file, "the crosstalk of " + name + " is not finite at every frequency");
+            throw InputError(file,
+                             "the crosstalk of " + name + " is not finite at every frequency");
         }
     }
     conversion.samples = samples;
@@ -130,11 +131,10 @@ Channel FromTouchstone(const ChannelOptions& options) {
     channel.matrix.values = converted.impulse;
     for (const AggressorPair& aggressor : aggressors) {
         const std::string name = "--aggressor-lines " + aggressor.lines.Text();
-        const std::string aggressorWarning =
-            CheckThrough(data, aggressor.lines, ThroughResponse(data, aggressor.lines),
-                         options.file, "--aggressor-lines",
-                         {order.nearPositive, order.farPositive, order.nearNegative,
-                          order.farNegative});
+        const std::string aggressorWarning = CheckThrough(
+            data, aggressor.lines, ThroughResponse(data, aggressor.lines), options.file,
+            "--aggressor-lines",
+            {order.nearPositive, order.farPositive, order.nearNegative, order.farNegative});
         if (!aggressorWarning.empty()) info.warnings.push_back(aggressorWarning);
         const std::vector<std::complex<double>> crosstalk =
             CrosstalkResponse(data, aggressor.lines, order);
@@ -173,10 +173,10 @@ Channel Load(const ChannelOptions& options) {
     if (!options.file.empty() && IsTouchstoneName(options.file)) return FromTouchstone(options);
 
     if (!options.aggressorLines.empty()) {
-        throw InputError("--aggressor-lines names pairs of a Touchstone file's ports; " +
-                         (options.file.empty() ? std::string("the example channel")
-                                               : options.file) +
-                         " is not one (its columns after the first are its aggressors)");
+        throw InputError(
+            "--aggressor-lines names pairs of a Touchstone file's ports; " +
+            (options.file.empty() ? std::string("the example channel") : options.file) +
+            " is not one (its columns after the first are its aggressors)");
     }
     Channel channel;
     if (options.file.empty()) {
@@ -200,13 +200,10 @@ Channel Load(const ChannelOptions& options) {
         throw InputError(options.file + ": " + std::to_string(channel.matrix.rows) +
                          " rows; at most " + std::to_string(largestImpulseSamples) + " are read");
     }
-    for (double value : channel.matrix.values) {
-        if (!std::isfinite(value)) throw InputError(options.file + ": a sample is not finite");
-    }
     for (std::size_t column = 1; column < channel.matrix.columns; ++column) {
         channel.info.crosstalk.push_back(
-            {(options.file.empty() ? "example aggressor " : "column ") + std::to_string(column),
-             "", true, 0});
+            {(options.file.empty() ? "example aggressor " : "column ") + std::to_string(column), "",
+             true, 0});
     }
     const double* through = channel.matrix.column(0);
     bool zero = true;

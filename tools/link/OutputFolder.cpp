@@ -1,4 +1,3 @@
-#include "OutputFile.h"
 #include "OutputFolder.h"
 
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include "Gnuplot.h"
 #include "InputError.h"
 #include "Interrupts.h"
+#include "OutputFile.h"
 
 namespace QuorvelZenthLink {
 
@@ -41,12 +41,12 @@ bool IsRegularFile(const std::string& path) {
     return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Checks what is at --out now and clears away an earlier run's results.
-void ClearEarlierResults(const std::string& option, const std::string& out,
-                         const std::string& parent) {
+}  // namespace
+
+bool CheckOutputFolder(const std::string& option, const std::string& out) {
     struct stat status;
     if (lstat(out.c_str(), &status) != 0) {
-        if (errno == ENOENT) return;
+        if (errno == ENOENT) return false;
         throw InputError("--out " + option,
                          std::string("cannot be examined: ") + std::strerror(errno));
     }
@@ -63,13 +63,23 @@ void ClearEarlierResults(const std::string& option, const std::string& out,
                          "holds files but no summary.json of an earlier run; give a new or an "
                          "empty folder (the folder is replaced by the results)");
     }
+    return true;
+}
+
+namespace {
+
+// Checks what is at --out now and clears away an earlier run's results.
+void ClearEarlierResults(const std::string& option, const std::string& out,
+                         const std::string& parent) {
+    if (!CheckOutputFolder(option, out)) return;
+    std::error_code error;
     // Out of the way first, so that a removal that stops half-way leaves no
     // half of the earlier results under --out.
-    const std::string aside = MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() +
-                                               ".earlier");
+    const std::string aside =
+        MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() + ".earlier");
     if (aside.empty()) {
-        throw InputError("--out " + option, std::string("cannot remove the earlier results: ") +
-                                                std::strerror(errno));
+        throw InputError("--out " + option,
+                         std::string("cannot remove the earlier results: ") + std::strerror(errno));
     }
     RemoveOnInterrupt(aside);
     if (std::rename(out.c_str(), (aside + "/results").c_str()) != 0) {
@@ -81,8 +91,8 @@ void ClearEarlierResults(const std::string& option, const std::string& out,
     fs::remove_all(aside, error);  // never follows a link
     KeepOnInterrupt(aside);
     if (error) {
-        throw InputError("--out " + option, "cannot remove the earlier results in " + aside +
-                                                ": " + error.message());
+        throw InputError("--out " + option,
+                         "cannot remove the earlier results in " + aside + ": " + error.message());
     }
 }
 
@@ -98,19 +108,19 @@ OutputFolder::OutputFolder(const std::string& given) : option(given) {
     }
     fs::create_directories(parent, error);
     if (error) {
-        throw InputError("--out " + given, "cannot make the folder " + parent + ": " +
-                                               error.message());
+        throw InputError("--out " + given,
+                         "cannot make the folder " + parent + ": " + error.message());
     }
     ClearEarlierResults(given, out, parent);
     working = MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() + ".partial");
     if (working.empty()) {
-        throw InputError("--out " + given, "cannot make a folder in " + parent + ": " +
-                                               std::strerror(errno));
+        throw InputError("--out " + given,
+                         "cannot make a folder in " + parent + ": " + std::strerror(errno));
     }
     RemoveOnInterrupt(working);
     if (mkdir(plots().c_str(), 0777) != 0) {
-        throw InputError("--out " + given, "cannot make a folder in " + working + ": " +
-                                               std::strerror(errno));
+        throw InputError("--out " + given,
+                         "cannot make a folder in " + working + ": " + std::strerror(errno));
     }
 }
 

@@ -5,6 +5,11 @@
 
 namespace QuorvelZenthLink {
 
+// Refuses an --out (named `option` in messages) that is a link, not a
+// folder, or a folder holding anything but an earlier run's results (a
+// summary.json); false when nothing is there. Throws InputError.
+bool CheckOutputFolder(const std::string& option, const std::string& out);
+
 // The --out folder of a run: pictures, tables and summary.json, with the
 // plot data and scripts in its folder plots/. Everything is written into a
 // private folder beside --out, which Commit() renames to --out once the run

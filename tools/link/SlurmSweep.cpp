@@ -1,7 +1,5 @@
 #include "SlurmSweep.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,12 +7,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ChildProgram.h"
 #include "InputError.h"
 #include "Interrupts.h"
 #include "ModelSource.h"
+#include "OutputFolder.h"
 #include "SlurmJob.h"
 #include "SlurmJobScript.h"
-#include "ChildProgram.h"
 #include "SlurmWorkFolder.h"
 #include "SweepChannels.h"
 #include "SweepGrid.h"
@@ -61,26 +60,6 @@ std::size_t SweepPoints(const CommandOptions& options, const std::string& work) 
     return gridPoints * channels;
 }
 
-// What the merge would refuse at the end, refused before anything runs: a
-// link, something that is not a folder, or a folder of other files.
-void CheckOut(const std::string& out) {
-    struct stat status;
-    if (lstat(out.c_str(), &status) != 0) return;
-    if (S_ISLNK(status.st_mode)) {
-        throw InputError("--out " + out,
-                         "is a symbolic link; give the folder itself (links are not followed)");
-    }
-    if (!S_ISDIR(status.st_mode)) throw InputError("--out " + out, "exists and is not a folder");
-    std::error_code error;
-    struct stat summary;
-    if (!fs::is_empty(out, error) &&
-        !(lstat((out + "/summary.json").c_str(), &summary) == 0 && S_ISREG(summary.st_mode))) {
-        throw InputError("--out " + out,
-                         "holds files but no summary.json of an earlier run; give a new or an "
-                         "empty folder (the folder is replaced by the results)");
-    }
-}
-
 unsigned ShardCount(const SlurmOptions& slurm, std::size_t points) {
     if (slurm.shards == 0) {
         return static_cast<unsigned>(std::min<std::size_t>(points, kDefaultShards));
@@ -114,7 +93,8 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
     if (out.empty() || out == "/") {
         throw InputError("--out '" + options.out + "': give the path of a folder to make");
     }
-    CheckOut(out);
+    // What the merge would refuse at the end, refused before anything runs.
+    CheckOutputFolder(out, out);
     SlurmWorkFolder work(out.back() == '/' ? out.substr(0, out.size() - 1) : out);
 
     // A job of an earlier run that still runs would write into parts/.

@@ -47,7 +47,7 @@ void CheckSweptValuesTaken(const ModelSource& model, const ParameterValues& valu
 std::string Initialise(ModelSource& model, ImpulseMatrix& column, const ParameterValues& values,
                        const SweepSettings& settings) {
     ModelSession session(model.library());
-    const long result = session.Init(column, settings.sampleInterval, settings.bitTime,
+    const long result = session.Init(column, settings.link.sampleInterval, settings.link.bitTime,
                                      model.ParameterString(values));
     const InitNotices notices = SplitNotices(session.message());
     const std::string& said = notices.other;
@@ -71,7 +71,7 @@ std::string Joined(const std::string& first, const std::string& second) {
 std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const Channel& channel,
                         const ParameterValues& txValues, const ParameterValues& rxValues,
                         const SweepSettings& settings, SweepPoint& point) {
-    LinkAnalysis link(transmitter, receiver, channel, settings.waveform, txValues, rxValues);
+    LinkAnalysis link(transmitter, receiver, channel, settings.link, txValues, rxValues);
     // A model's failure, with the point's settings.
     const auto atPoint = [&](const std::function<void()>& step) {
         try {
@@ -98,8 +98,8 @@ std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const C
     }
     if (eye->decidedBits() == 0) {
         const std::size_t settle =
-            link.statisticalEye().pulse().size() / settings.waveform.SamplesPerBit() + 1;
-        throw InputError("--bits " + std::to_string(settings.waveform.bits) +
+            link.statisticalEye().pulse().size() / settings.link.SamplesPerBit() + 1;
+        throw InputError("--bits " + std::to_string(settings.link.bits) +
                          ": no bit observed after the link settles; this link needs more than " +
                          std::to_string(settle + 1) + " bits");
     }
@@ -153,8 +153,10 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver,
                       const std::vector<SweepChannel>& channels, const SweepGrid& grid,
                       const PointRange& range, const SweepSettings& settings) {
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t samplesPerBit =
-        static_cast<std::size_t>(settings.bitTime / settings.sampleInterval + 0.5);
+    const std::size_t samplesPerBit = settings.link.SamplesPerBit();
+    const double dt = settings.link.sampleInterval;
+    EyeSettings eyeSettings = settings.link.Eye();
+    eyeSettings.voltageBins = settings.voltageBins;
     const std::size_t txCount = grid.transmitterSettings();
     const std::size_t rxCount = grid.receiverSettings();
     const std::size_t gridPoints = grid.points();
@@ -213,14 +215,11 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver,
                     Joined(txNotices[k].text, Initialise(receiver, column, rxValues, settings));
                 std::vector<std::vector<double>> crosstalk;
                 for (std::size_t a = 1; a < column.columns; ++a)
-                    crosstalk.push_back(PulseResponse(column.column(a), column.rows, samplesPerBit,
-                                                      settings.sampleInterval));
-                const StatisticalEye eye(PulseResponse(column.column(0), column.rows, samplesPerBit,
-                                                       settings.sampleInterval),
-                                         samplesPerBit, settings.sampleInterval,
-                                         EyeSettings{settings.ber, settings.voltageBins,
-                                                     settings.accuracy, settings.jitterNoise},
-                                         std::move(crosstalk));
+                    crosstalk.push_back(
+                        PulseResponse(column.column(a), column.rows, samplesPerBit, dt));
+                const StatisticalEye eye(
+                    PulseResponse(column.column(0), column.rows, samplesPerBit, dt), samplesPerBit,
+                    dt, eyeSettings, std::move(crosstalk));
                 point.height = eye.opening().height;
                 point.width = eye.opening().width;
                 point.phase = eye.opening().phase;

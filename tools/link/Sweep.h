@@ -23,14 +23,13 @@ inline bool HasStatistical(SweepFlow flow) { return flow != SweepFlow::Time; }
 inline bool HasTime(SweepFlow flow) { return flow != SweepFlow::Statistical; }
 
 struct SweepSettings {
-    double sampleInterval = 0;
-    double bitTime = 0;
-    double ber = 1e-12;
+    // Sample interval, bit time, BER, eye accuracy, jitter and noise, and
+    // the time-domain flow's stimulus (PRBS, bits, block), as for `link`.
+    LinkSettings link;
+    // The statistical eye of each point takes fewer voltage steps than
+    // `link`'s before it refines the phases that decide it.
     std::size_t voltageBins = 1024;
-    double accuracy = 50e-6;
-    JitterNoise jitterNoise;
     SweepFlow flow = SweepFlow::Statistical;
-    LinkSettings waveform;  // the time-domain flow's stimulus: PRBS, bits, block
     WorkerPlan workers;
 };
 
@@ -71,7 +70,7 @@ double SweepBytes(const SweepGrid& grid, const PointRange& range, SweepFlow flow
 // transmitter once per channel and transmitter setting on the channel's
 // through column, then AMI_Init of the receiver once per point on a copy of
 // that result. The time-domain flow: both models set up afresh per point,
-// as `link` runs them, a PRBS waveform of settings.waveform.bits through
+// as `link` runs them, a PRBS waveform of settings.link.bits through
 // AMI_GetWave, its jitter and noise drawn from a fixed seed. The points are
 // spread over the plan's workers; each point's numbers depend on nothing
 // but the point. A model that fails AMI_Init or AMI_GetWave stops the sweep

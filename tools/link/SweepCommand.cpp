@@ -109,10 +109,6 @@ int SweepCommand(const CommandOptions& options) {
     }
 
     SweepSettings settings;
-    settings.sampleInterval = link.sampleInterval;
-    settings.bitTime = link.bitTime;
-    settings.ber = link.ber;
-    settings.accuracy = link.accuracy;
     settings.flow = flow;
     settings.workers.kind = ParseWorkerKind(options.workers);
     settings.workers.count =
@@ -133,9 +129,8 @@ int SweepCommand(const CommandOptions& options) {
     auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver",
                                 link.sampleInterval, link.bitTime);
     TakeKitJitterNoise(link, *tx, *rx);
-    settings.jitterNoise = link.jitterNoise;
-    settings.waveform = link;
-    settings.waveform.showProgress = false;
+    settings.link = link;
+    settings.link.showProgress = false;
     if (HasTime(flow)) {
         for (ModelSource* model : {tx.get(), rx.get()}) {
             if (!model->library().hasGetWave()) {
