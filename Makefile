@@ -34,6 +34,10 @@ run_targets_x64   := ami_host zenth-link
 run_targets_x86   := ami_host
 run_targets_win64 := ami_host wine_prefix
 
+# The Wine server that programs under Wine share stays up between them; it is
+# ended when the programs of a run are done.
+STOP_WINE = $(CURDIR)/$(BUILD)/win64/stop-wine-server
+
 # Quiet build of $(1) (targets $(2)); the log is shown when it fails.
 BUILD_QUIETLY = @echo "building $(BUILD)/$(1)" && cmake --build $(BUILD)/$(1) -j $(JOBS) $(2) \
   >$(BUILD)/$(1).log 2>&1 || { cat $(BUILD)/$(1).log; exit 1; }
@@ -84,12 +88,12 @@ fuzz: deps
 run: $(addprefix run-,$(RUN_BUILDS))
 	$(call BUILD_QUIETLY,x64,--target kit)
 	@grep '^kit:' $(BUILD)/x64.log
-	@tools/run_examples.sh $(BUILD)
+	@tools/run_examples.sh $(BUILD); status=$$?; $(STOP_WINE); exit $$status
 
 # One CTest run over the tests of every build, ending with CTest's summary.
 test: build fuzz
 	@printf 'subdirs("%s")\n' $(BUILDS) fuzz > $(BUILD)/CTestTestfile.cmake
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; $(STOP_WINE); exit $$status
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-linux-x64.cmake \
