@@ -163,4 +163,31 @@ TEST(ChannelInput, FilesAboveTheSizeBoundAreRefusedBeforeReading) {
     }
 }
 
+TEST(ChannelInput, ReadersThatRefuseLinksLearnWhyAFileWasNotRead) {
+    using QuorvelZenthSignal::Links;
+    using Problem = QuorvelZenthSignal::RegularFileError::Problem;
+    ScratchFolder folder;
+    const std::string file = folder.Write("file.txt", "text\n");
+    std::filesystem::create_symlink(file, folder.File("link"));
+    std::filesystem::create_directory(folder.File("folder"));
+    ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(QuorvelZenthSignal::ReadRegularFile(folder.File("link")), "text\n");
+    const struct {
+        const char* name;
+        Problem problem;
+    } refusals[] = {
+        {"absent", Problem::Missing},  {"file.txt/below", Problem::Missing},
+        {"link", Problem::NotRegular}, {"folder", Problem::NotRegular},
+        {"fifo", Problem::NotRegular}, {"file.txt", Problem::TooLarge},
+    };
+    for (const auto& bad : refusals) {
+        try {
+            QuorvelZenthSignal::ReadRegularFile(folder.File(bad.name), 4, Links::Refused);
+            ADD_FAILURE() << bad.name << " was read";
+        } catch (const QuorvelZenthSignal::RegularFileError& error) {
+            EXPECT_EQ(error.problem(), bad.problem) << bad.name << ": " << error.what();
+        }
+    }
+}
+
 }  // namespace

@@ -223,12 +223,14 @@ TEST(Shard, AChannelListIsReadWithCare) {
     folder.Write("twice.txt", "a.txt\n# again\na.txt\n");
     folder.Write("nothing.txt", "# only a comment\n");
     std::filesystem::create_directory(folder.File("folder"));
+    std::filesystem::create_symlink("nothing.txt", folder.File("link.txt"));
     const struct {
         std::string list, error;
     } cases[] = {
         {"twice.txt", "twice.txt:3: the channel a.txt is given twice"},
         {"nothing.txt", "--channel-list nothing.txt: names no channel"},
         {"folder", "--channel-list folder: is not a regular file (links are not followed)"},
+        {"link.txt", "--channel-list link.txt: is not a regular file (links are not followed)"},
         {"absent.txt", "--channel-list absent.txt: no such file"},
     };
     for (const auto& bad : cases) {

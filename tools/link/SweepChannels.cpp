@@ -1,12 +1,10 @@
 #include "SweepChannels.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "InputError.h"
+#include "RegularFile.h"
 
 namespace QuorvelZenthLink {
 
@@ -35,6 +33,28 @@ void Add(std::vector<NamedChannelFile>& channels, NamedChannelFile channel,
     channels.push_back(std::move(channel));
 }
 
+// The list's text: a regular file of at most largestListBytes; links are not followed.
+std::string ReadList(const std::string& list) {
+    using QuorvelZenthSignal::RegularFileError;
+    const std::string who = "--channel-list " + list;
+    try {
+        return QuorvelZenthSignal::ReadRegularFile(list, largestListBytes,
+                                                   QuorvelZenthSignal::Links::Refused);
+    } catch (const RegularFileError& error) {
+        switch (error.problem()) {
+            case RegularFileError::Problem::Missing:
+                throw InputError(who, "no such file");
+            case RegularFileError::Problem::NotRegular:
+                throw InputError(who, "is not a regular file (links are not followed)");
+            case RegularFileError::Problem::TooLarge:
+                throw InputError(who, "is larger than 1 MiB");
+            case RegularFileError::Problem::Unreadable:
+                break;
+        }
+        throw InputError(who, "cannot be read");
+    }
+}
+
 }  // namespace
 
 std::vector<NamedChannelFile> SweepChannelFiles(const std::vector<std::string>& given,
@@ -51,21 +71,7 @@ std::vector<NamedChannelFile> SweepChannelFiles(const std::vector<std::string>& 
     }
     if (list.empty()) return channels;
 
-    struct stat status;
-    if (lstat(list.c_str(), &status) != 0) {
-        throw InputError("--channel-list " + list, "no such file");
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw InputError("--channel-list " + list,
-                         "is not a regular file (links are not followed)");
-    }
-    if (static_cast<std::size_t>(status.st_size) > largestListBytes) {
-        throw InputError("--channel-list " + list, "is larger than 1 MiB");
-    }
-    std::ifstream in(list, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    if (!in && !in.eof()) throw InputError("--channel-list " + list, "cannot be read");
+    std::istringstream content(ReadList(list));
     const std::filesystem::path folder = std::filesystem::path(list).parent_path();
     std::string line;
     std::size_t number = 0;

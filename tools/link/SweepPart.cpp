@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "InputError.h"
+#include "RegularFile.h"
 #include "SweepReport.h"
 
 namespace QuorvelZenthLink {
@@ -18,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // A part of the largest sweep with long notices stays well below this.
-constexpr std::uintmax_t largestPartBytes = std::uintmax_t{1} << 30;
+constexpr std::size_t largestPartBytes = std::size_t{1} << 30;
 
 json RowJson(std::size_t index, const SweepPoint& point) {
     return {{"point", index},
@@ -50,20 +49,25 @@ SweepPoint PointOf(const json& row) {
     return point;
 }
 
-// The text of a regular file of at most `largest` bytes; links are not followed.
-std::string ReadPlainFile(const std::string& path, std::uintmax_t largest, const std::string& who) {
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        throw InputError(who, "is not a part of a sweep: no regular file " + path);
+// The text of a part's regular file of at most `largest` bytes; links are not followed.
+std::string ReadPlainFile(const std::string& path, std::size_t largest, const std::string& who) {
+    using QuorvelZenthSignal::RegularFileError;
+    try {
+        return QuorvelZenthSignal::ReadRegularFile(path, largest,
+                                                   QuorvelZenthSignal::Links::Refused);
+    } catch (const RegularFileError& error) {
+        switch (error.problem()) {
+            case RegularFileError::Problem::Missing:
+            case RegularFileError::Problem::NotRegular:
+                throw InputError(who, "is not a part of a sweep: no regular file " + path);
+            case RegularFileError::Problem::TooLarge:
+                throw InputError(who,
+                                 path + " is larger than " + std::to_string(largest) + " bytes");
+            case RegularFileError::Problem::Unreadable:
+                break;
+        }
+        throw InputError(who, "cannot read " + path);
     }
-    if (static_cast<std::uintmax_t>(status.st_size) > largest) {
-        throw InputError(who, path + " is larger than " + std::to_string(largest) + " bytes");
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) throw InputError(who, "cannot read " + path);
-    return text.str();
 }
 
 struct Part {
