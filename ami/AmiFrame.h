@@ -54,7 +54,7 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
     model.BitTime = bitTime;
     const SampleGrid grid = MakeSampleGrid(name, sampleInterval, bitTime);
     instance.samplesPerBit = grid.samplesPerBit;
-    model.SamplePerBit = grid.samplesPerBit;
+    model.SamplePerBit = grid.bitInSamples;
     for (const auto& parameter : Description::parameters) {
         if (!reader.GetDouble(model.*parameter.field, parameter.path)) {
             instance.message += FallbackNotice(name, parameter.name);
@@ -76,7 +76,7 @@ long Prepare(AmiModelInstance<Description>& instance, std::ostream& log, double*
         // the waveform model's rounding leaves the range, the matrix must not
         // be shaped either: it comes back as it came.
         if (model.LTI_mode == 1.0) {
-            Description::HandOver(model, instance.samplesPerBit, instance.lti);
+            Description::HandOver(model, instance.lti);
             if (!Description::SubModelCanRun(instance.lti)) {
                 ShapeImpulseMatrix(instance, matrix, rows, aggressors, sampleInterval, log, engine);
             }

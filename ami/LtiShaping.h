@@ -23,7 +23,7 @@ template <typename Description>
 void ShapeImpulseMatrix(AmiModelInstance<Description>& instance, double* matrix, long rows,
                         long aggressors, double sampleInterval, std::ostream& log, Engine engine) {
     auto& lti = instance.lti;
-    Description::HandOver(instance.model, instance.samplesPerBit, lti);
+    Description::HandOver(instance.model, lti);
     log << "Passed parameters to LTI model.\n";
     if (aggressors < 0) return;
     if (rows < 0 || (matrix == nullptr && rows > 0)) {

@@ -12,6 +12,10 @@ namespace {
 
 bool PositiveNumber(double value) { return std::isfinite(value) && value > 0; }
 
+// A simulator that picks the interval as bit time / N gets N back only to
+// within a few units of the last place.
+constexpr double WholeBitTolerance = 1e-9;
+
 }  // namespace
 
 std::int32_t TruncateToInt32(double value) {
@@ -33,14 +37,19 @@ SampleGrid MakeSampleGrid(const char* model, double sampleInterval, double bitTi
     } else if (!PositiveNumber(bitTime)) {
         notice << "the bit time " << bitTime << ": it must be a positive number of seconds. ";
     } else {
-        const double samples = bitTime / sampleInterval + 0.5;
+        const double quotient = bitTime / sampleInterval;
+        const double samples = quotient + 0.5;
         if (samples >= 1 && samples < MaxSamplesPerBit + 1.0) {
             grid.valid = true;
             grid.samplesPerBit = static_cast<std::int32_t>(samples);
+            const double whole = grid.samplesPerBit;
+            grid.bitInSamples = std::fabs(quotient - whole) <= WholeBitTolerance * whole
+                                    ? whole
+                                    : quotient;
             return grid;
         }
         notice << "a bit time of " << bitTime << " s sampled every " << sampleInterval
-               << " s: that gives " << samples - 0.5
+               << " s: that gives " << quotient
                << " samples per bit, and the model needs 1 to " << MaxSamplesPerBit << ". ";
     }
     grid.notice = notice.str();

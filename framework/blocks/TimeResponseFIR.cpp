@@ -9,6 +9,7 @@
 #include "CubicSpline.h"
 #include "DFErrorHandler.h"
 #include "MessageText.h"
+#include "ResponseArea.h"
 
 namespace QuorvelZenth {
 
@@ -35,6 +36,7 @@ TimeResponseFIR::TimeResponseFIR(const TimeResponseFIR& other)
       TimeStampCount(other.TimeStampCount),
       ResponseType(other.ResponseType),
       SampleRate(other.SampleRate),
+      TapRule(other.TapRule),
       ownedTaps(CopyOf(other.ownedTaps, other.ownedTapCount).release()),
       ownedTapCount(other.ownedTapCount) {
     if (other.Taps == other.ownedTaps) Taps = ownedTaps;
@@ -50,6 +52,7 @@ TimeResponseFIR& TimeResponseFIR::operator=(const TimeResponseFIR& other) {
     TimeStampCount = other.TimeStampCount;
     ResponseType = other.ResponseType;
     SampleRate = other.SampleRate;
+    TapRule = other.TapRule;
     delete[] ownedTaps;
     ownedTaps = taps.release();
     ownedTapCount = other.ownedTapCount;
@@ -74,7 +77,11 @@ bool TimeResponseFIR::Setup() {
     const std::int32_t tapCount = static_cast<std::int32_t>(span) + 1;
 
     std::unique_ptr<double[]> taps(new double[static_cast<std::size_t>(tapCount)]);
-    ComputeTaps(taps.get(), tapCount);
+    if (TapRule == CellAreaTaps) {
+        TakeCellAreas(taps.get(), tapCount);
+    } else {
+        SampleTaps(taps.get(), tapCount);
+    }
     delete[] ownedTaps;
     ownedTaps = taps.release();
     ownedTapCount = tapCount;
@@ -117,6 +124,13 @@ bool TimeResponseFIR::CheckResponse() {
     }
     if (!std::isfinite(SampleRate)) {
         DFErrorHandler::PostError(this, "SampleRate must be a finite number");
+        return false;
+    }
+    if (TapRule != SampledTaps && TapRule != CellAreaTaps) {
+        DFErrorHandler::PostError(
+            this, MessageText("TapRule ", TapRule,
+                              " is unknown: 0 samples the response, 1 takes its cell areas.")
+                      .c_str());
         return false;
     }
     struct Table {
@@ -162,7 +176,7 @@ bool TimeResponseFIR::ShiftTimeStamps() {
 
 // One forward cursor over the stamps: `nearest` is the first stamp not
 // before the tap time, kept from one tap to the next.
-void TimeResponseFIR::ComputeTaps(double* taps, std::int32_t tapCount) const {
+void TimeResponseFIR::SampleTaps(double* taps, std::int32_t tapCount) const {
     const double* stamps = ResponseTimeStamps;
     const auto lastIndex = static_cast<std::size_t>(ResponseCount) - 1;
     CubicSpline spline;
@@ -181,6 +195,24 @@ void TimeResponseFIR::ComputeTaps(double* taps, std::int32_t tapCount) const {
                                                   : AnalyticalDifferntiation(t, x, y);
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(tapCount); ++i) taps[i] /= SampleRate;
+}
+
+// Each cell edge is computed once and shared by the two cells it bounds, so
+// the taps add up to the whole area to within rounding. The last cell runs
+// on to the end of the table: the tap count is the sampled rule's, whose
+// last tap time may lie more than half a spacing before that end.
+void TimeResponseFIR::TakeCellAreas(double* taps, std::int32_t tapCount) const {
+    ResponseArea area(ResponseTimeStamps, Response, static_cast<std::size_t>(ResponseCount),
+                      ResponseType == StepResponse);
+    const auto last = static_cast<std::size_t>(tapCount) - 1;
+    const double end = ResponseTimeStamps[ResponseCount - 1];
+    double below = area.UpTo(0.0);
+    for (std::size_t i = 0; i <= last; ++i) {
+        const double edge = i == last ? end : (static_cast<double>(i) + 0.5) / SampleRate;
+        const double above = area.UpTo(edge);
+        taps[i] = above - below;
+        below = above;
+    }
 }
 
 double TimeResponseFIR::AnalyticalDifferntiation(double t, const double* x, const double* y) const {

@@ -15,7 +15,8 @@ void ConfigureBranch(TimeResponseFIR& filter, const double* response, const doub
                      int count, double sampleRate) {
     ReleaseTableCopies(filter);
 
-    filter.ResponseType = 0;
+    filter.ResponseType = TimeResponseFIR::ImpulseResponse;
+    filter.TapRule = TimeResponseFIR::CellAreaTaps;
     filter.Response = new double[count];
     std::copy(response, response + count, filter.Response);
     filter.ResponseCount = count;

@@ -40,7 +40,9 @@ void ReleaseTableCopies(Bank& bank) {
 }
 
 // One branch: an impulse response at the bank's sample rate, from fresh
-// copies of its row and time stamps (replacing earlier ones).
+// copies of its row and time stamps (replacing earlier ones). Its taps are
+// the response's areas over their cells, so that a branch's gain does not
+// depend on the sample interval the simulator picks.
 void ConfigureBranch(TimeResponseFIR& filter, const double* response, const double* timeStamps,
                      int count, double sampleRate);
 

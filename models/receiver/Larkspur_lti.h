@@ -25,7 +25,7 @@ public:
     CircularBuffer<double> inputPort;
     CircularBuffer<double> outputPort;
     double BitTime = 1.25e-10;
-    std::int32_t SamplePerBit = 64;
+    double SamplePerBit = 64.0;
     std::int32_t EQ_Level = 8;
     std::int32_t Limit = 0;
     double LTI_mode = 1.0;  // stored only

@@ -52,9 +52,10 @@ struct ReceiverDescription {
          "needs; 0: AMI_Init returns it unchanged, for runs that use AMI_GetWave only"},
     };
 
-    // The sub-model takes integer levels, truncated toward zero.
-    static void HandOver(const Larkspur& model, std::int32_t samplesPerBit, Larkspur_lti& lti) {
-        lti.SamplePerBit = samplesPerBit;
+    // The sub-model takes integer levels, truncated toward zero, and runs its
+    // filters at the waveform model's rate.
+    static void HandOver(const Larkspur& model, Larkspur_lti& lti) {
+        lti.SamplePerBit = model.SamplePerBit;
         lti.BitTime = model.BitTime;
         lti.EQ_Level = TruncateToInt32(model.EQ_Level);
         lti.Limit = TruncateToInt32(model.Limit);

@@ -29,7 +29,7 @@ struct ReceiverWiring {
         graph.Deliver(model.outputLink, WireOutputStage(graph, model.limiter, band));
     }
 
-    // Larkspur_lti's levels and samples per bit are integers.
+    // Larkspur_lti's levels are integers.
     template <typename Model>
     static void Configure(Model& model) {
         const double samplePerBit = model.SamplePerBit;

@@ -59,9 +59,9 @@ struct TransmitterDescription {
          "needs; 0: AMI_Init returns it unchanged, for runs that use AMI_GetWave only"},
     };
 
-    static void HandOver(const Foxglove& model, std::int32_t samplesPerBit, Foxglove_lin& lti) {
+    static void HandOver(const Foxglove& model, Foxglove_lin& lti) {
         lti.BitTime = model.BitTime;
-        lti.SamplePerBit = samplesPerBit;
+        lti.SamplePerBit = model.SamplePerBit;
         lti.VOD_Level = model.VOD_Level;
         lti.DE_Level = model.DE_Level;
         lti.gain_debugonly = model.gain_debugonly;

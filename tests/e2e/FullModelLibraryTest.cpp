@@ -65,21 +65,26 @@ TEST_F(FullModelLibrary, LogStartsWithTheParameterLineAndStopsThereOutsideLinear
     }
 }
 
-TEST_F(FullModelLibrary, SamplesPerBitAreTheNearestIntegerWithHalvesUp) {
+// The filters run one tap per sample interval: a bit of 63.5 intervals is
+// logged as such, while the linear-mode pulse takes the nearest whole number
+// of samples (halves up), seen in the length of its pulse response.
+TEST_F(FullModelLibrary, FiltersTakeTheBitInSampleIntervalsAndThePulseTheNearestCount) {
     const double unit = std::ldexp(1.0, -40);
     struct Case {
         double sampleInterval, bitTime;
         const char* logged;
+        const char* pulseResponse;  // 3 x pulse samples + 16 rows - 1
     };
-    const Case cases[] = {{dt, bitTime, "SamplePerBit = 64 "},
-                          {unit, 63.5 * unit, "SamplePerBit = 64 "},
-                          {unit, 63.49 * unit, "SamplePerBit = 63 "}};
+    const Case cases[] = {
+        {dt, bitTime, "SamplePerBit = 64 ", "Lenth of output = 207\n"},
+        {unit, 63.5 * unit, "SamplePerBit = 63.5 ", "Lenth of output = 207\n"},
+        {unit, 63.49 * unit, "SamplePerBit = 63.49 ", "Lenth of output = 204\n"}};
     for (const Case& c : cases) {
         std::vector<double> matrix(16, 0.0);
-        Init init = Run(matrix, 16, 0, profile.ParameterString({{"LTI_mode", "0"}}),
-                        c.sampleInterval, c.bitTime);
+        Init init = Run(matrix, 16, 0, profile.ParameterString(), c.sampleInterval, c.bitTime);
         EXPECT_EQ(init.result, 1);
-        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log().substr(0, 200);
+        EXPECT_NE(Log().find(c.pulseResponse), std::string::npos) << c.pulseResponse;
         EXPECT_EQ(init.Close(), 1);
     }
 }

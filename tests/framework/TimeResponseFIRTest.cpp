@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -33,6 +34,12 @@ struct Response {
 
 std::vector<double> TapsOf(const TimeResponseFIR& filter) {
     return std::vector<double>(filter.Taps, filter.Taps + filter.TapCount);
+}
+
+double TapSum(const TimeResponseFIR& filter) {
+    double sum = 0;
+    for (double tap : TapsOf(filter)) sum += tap;
+    return sum;
 }
 
 TEST(TimeResponseFIR, RefusesBadResponsesWithOneMessage) {
@@ -159,6 +166,93 @@ TEST(TimeResponseFIR, CubicImpulseIsSampledExactly) {
         const double expected = cubic(i / 4.0) / 4.0;
         EXPECT_NEAR(filter.Taps[i], expected, 1e-12) << "tap " << i;
     }
+}
+
+// Cell areas: tap i is the response's integral over [(i - 1/2), (i + 1/2)]
+// spacings, clipped to the tabulated span. A cubic impulse response is its
+// own interpolation, so its taps are the exact integrals of the cubic; a
+// parabolic step response gives the step's differences at the cell edges.
+TEST(TimeResponseFIR, CellAreasAreTheIntegralsOverEachCell) {
+    struct Case {
+        std::int32_t type;
+        double (*response)(double);
+        double (*area)(double);  // from 0 up to t
+    };
+    const Case cases[] = {
+        {TimeResponseFIR::ImpulseResponse,
+         [](double t) { return ((0.5 * t - 3.0) * t + 2.0) * t + 1.0; },
+         [](double t) { return (((0.125 * t - 1.0) * t + 1.0) * t + 1.0) * t; }},
+        {TimeResponseFIR::StepResponse, [](double t) { return (0.75 * t - 2.0) * t + 0.5; },
+         [](double t) { return (0.75 * t - 2.0) * t; }},
+    };
+    const double sampleRate = 4.0;
+    for (const Case& c : cases) {
+        Response response{{10.0, 10.3, 10.9, 11.4, 12.0, 12.2, 13.1, 13.5}, {}, c.type, sampleRate};
+        for (double t : response.stamps) response.values.push_back(c.response(t - 10.0));
+        TimeResponseFIR filter;
+        filter.TapRule = TimeResponseFIR::CellAreaTaps;
+        response.HandTo(filter);
+        ASSERT_TRUE(filter.Setup());
+        ASSERT_EQ(filter.TapCount, 15) << "as many taps as the sampled rule takes";
+        for (std::int32_t i = 0; i < filter.TapCount; ++i) {
+            const double low = std::max(0.0, (i - 0.5) / sampleRate);
+            const double high = i + 1 == filter.TapCount ? 3.5 : (i + 0.5) / sampleRate;
+            EXPECT_NEAR(filter.Taps[i], c.area(high) - c.area(low), 1e-12)
+                << "type " << c.type << ", tap " << i;
+        }
+    }
+}
+
+// A one-pole response w exp(-w t) jumps at its start. Its sampled taps sum
+// to x / (1 - exp(-x)), x = w / SampleRate; its cell areas add up to the
+// one-pole step at the table's end at every rate, and each tap is the
+// closed-form area of its cell (the last running on to the table's end) to
+// within the table's cubic pieces.
+TEST(TimeResponseFIR, CellAreasOfAOnePoleKeepItsGainAtEveryRate) {
+    const double w = 6.283185307179586 * 15e9;
+    Response table{{}, {}, TimeResponseFIR::ImpulseResponse, 0};
+    for (int k = 0; k <= 100; ++k) {
+        table.stamps.push_back(k * 1e-12);
+        table.values.push_back(w * std::exp(-w * k * 1e-12));
+    }
+    auto step = [&](double t) { return 1.0 - std::exp(-w * std::min(t, 100e-12)); };
+    for (double sampleRate : {1.28e11, 2.56e11, 5.12e11, 1e12, 1.024e12, 2.048e12}) {
+        Response response = table;
+        response.sampleRate = sampleRate;
+        TimeResponseFIR filter;
+        filter.TapRule = TimeResponseFIR::CellAreaTaps;
+        response.HandTo(filter);
+        ASSERT_TRUE(filter.Setup());
+        double sum = 0;
+        for (std::int32_t i = 0; i < filter.TapCount; ++i) {
+            const double edge = i + 1 == filter.TapCount ? 100e-12 : (i + 0.5) / sampleRate;
+            EXPECT_NEAR(filter.Taps[i], step(edge) - step(std::max(0.0, (i - 0.5) / sampleRate)),
+                        1e-6)
+                << "tap " << i << " at " << sampleRate;
+            sum += filter.Taps[i];
+        }
+        EXPECT_NEAR(sum, step(100e-12), 5e-6) << sampleRate;
+
+        Response sampledResponse = table;
+        sampledResponse.sampleRate = sampleRate;
+        TimeResponseFIR sampled;
+        sampledResponse.HandTo(sampled);
+        ASSERT_TRUE(sampled.Setup());
+        const double x = w / sampleRate;
+        EXPECT_NEAR(TapSum(sampled), x / (1 - std::exp(-x)), 0.02 * x)
+            << "the default rule stays as it was at " << sampleRate;
+    }
+}
+
+TEST(TimeResponseFIR, UnknownTapRuleIsRefused) {
+    Response response{{0, 1, 2, 3}, {1, 2, 3, 4}, 0, 1.0};
+    TimeResponseFIR filter;
+    filter.TapRule = 2;
+    response.HandTo(filter);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(filter.Setup());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "TapRule 2 is unknown: 0 samples the response, 1 takes its cell areas.\n");
 }
 
 TEST(TimeResponseFIR, FiltersWithItsTapsAndKeepsThemOwned) {

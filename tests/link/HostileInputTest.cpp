@@ -134,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "--bit-time 1e-12 and --sample-interval 2e-12: a bit must hold from 1 to 4096 "
                 "samples",
                 EarlierResults::Kept},
+        Hostile{"BitNotWholeSamples", link + " --bit-time 6.25e-11 --sample-interval 1e-12", 2,
+                "--bit-time 6.25e-11 and --sample-interval 1e-12: a bit of 62.5 samples; the "
+                "stimulus and the eyes need a whole number of samples per bit, for instance "
+                "--sample-interval 9.92063492e-13 (63 per bit)",
+                EarlierResults::Kept},
         Hostile{"SamplesPerBitBeyondBound", link + " --sample-interval 1e-15 --rows 64", 2,
                 "--bit-time 1.25e-10 and --sample-interval 1e-15: a bit must hold from 1 to 4096 "
                 "samples",

@@ -2,6 +2,8 @@
 // error line, a non-zero exit and no summary.json on every kind of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -69,6 +71,51 @@ TEST(ZenthLink, LinkOnATouchstoneChannelGivesBothFlowsPicturesAndSummary) {
 
 // What ami_host does for one library, with a model that has no AMI_GetWave
 // in the link: the time-domain flow is left out and said so.
+// The example link at the sample intervals a simulator may pick, each with
+// the same channel length in time: both flows' eyes and the transmitter's
+// linear-mode pulse peak (seen through the receiver pass-through) within
+// 1 % of their values at 256 samples per bit.
+TEST(ZenthLink, ExampleLinkIsTheSameAtEverySampleRate) {
+    const std::string passThrough = QZ_RECEIVER_PASS_THROUGH_LIBRARY;
+    struct Figures {
+        double statistical, timeDomain, transmitterPeak;
+    };
+    auto figuresAt = [&](int samplesPerBit) {
+        ScratchFolder folder;
+        char grid[96];
+        std::snprintf(grid, sizeof grid, " --sample-interval %.17g --rows %d --bits 1000",
+                      1.25e-10 / samplesPerBit, 16 * samplesPerBit);
+        const ToolRun link = RunZenthLink("link" + bothModels + grid + " --out out", folder);
+        EXPECT_EQ(link.status, 0) << link.err;
+        const ToolRun alone = RunZenthLink(
+            "link --tx " + transmitter + " --rx " + passThrough + grid + " --out tx", folder);
+        EXPECT_EQ(alone.status, 0) << alone.err;
+        const nlohmann::json summary = Summary(folder);
+        Figures figures{summary["statistical"]["eye_height_v"].get<double>(),
+                        summary["time_domain"]["eye_height_v"].get<double>(), 0};
+        std::ifstream pulse(folder.File("tx/pulse.csv"));
+        std::string line;
+        std::getline(pulse, line);
+        EXPECT_EQ(line, "time_s,channel_v,link_v");
+        while (std::getline(pulse, line)) {
+            figures.transmitterPeak =
+                std::max(figures.transmitterPeak, std::stod(line.substr(line.rfind(',') + 1)));
+        }
+        return figures;
+    };
+    const Figures finest = figuresAt(256);
+    EXPECT_GT(finest.transmitterPeak, 0.9);
+    for (int samplesPerBit : {16, 32, 64, 128}) {
+        const Figures figures = figuresAt(samplesPerBit);
+        EXPECT_NEAR(figures.statistical, finest.statistical, 0.01 * finest.statistical)
+            << samplesPerBit << " samples per bit";
+        EXPECT_NEAR(figures.timeDomain, finest.timeDomain, 0.01 * finest.timeDomain)
+            << samplesPerBit << " samples per bit";
+        EXPECT_NEAR(figures.transmitterPeak, finest.transmitterPeak, 0.01 * finest.transmitterPeak)
+            << samplesPerBit << " samples per bit";
+    }
+}
+
 TEST(ZenthLink, RunDrivesOneLibraryAndLinkSkipsAMissingGetWave) {
     ScratchFolder folder;
     const ToolRun run =

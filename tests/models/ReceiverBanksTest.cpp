@@ -39,8 +39,11 @@ TEST(BandwidthBank, TheLevelPicksOneBranchAndTheReceiverDefaultIs15GHz) {
     BankHarness<BandwidthBank> harness(bank);
     ASSERT_TRUE(harness.Prepare());
     EXPECT_EQ(bank.filters[4].TapCount, 52);
-    // At tap 0 the time stamp is hit exactly: w / SampleRate.
-    EXPECT_EQ(bank.filters[4].Taps[0], 6.283185307179586 * 15e9 / bank.filters[4].SampleRate);
+    // Tap 0 holds the response's first half cell, where it starts with a jump:
+    // the one-pole area 1 - exp(-w dt / 2), to within the table's cubic pieces.
+    const double halfCell = 0.5 / bank.filters[4].SampleRate;
+    EXPECT_NEAR(bank.filters[4].Taps[0], 1.0 - std::exp(-6.283185307179586 * 15e9 * halfCell),
+                1e-6);
     const std::vector<double> input = TestWave(80, 1.0);
     std::vector<double> output;
     for (double sample : input) {

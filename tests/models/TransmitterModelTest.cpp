@@ -27,7 +27,8 @@ struct DeReference {
     explicit DeReference(int level, double samplePerBit = 64) {
         response.assign(DeResponse[level], DeResponse[level] + DePointCount);
         stamps.assign(DeTimeStamps, DeTimeStamps + DePointCount);
-        filter.ResponseType = 0;
+        filter.ResponseType = TimeResponseFIR::ImpulseResponse;
+        filter.TapRule = TimeResponseFIR::CellAreaTaps;
         filter.Response = response.data();
         filter.ResponseCount = DePointCount;
         filter.ResponseTimeStamps = stamps.data();

@@ -179,6 +179,14 @@ std::size_t HostOptions::SamplesPerBit() const {
     return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
 }
 
+std::string HostOptions::WholeBitNote() const {
+    const double ratio = bitTime / sampleInterval;
+    const double whole = static_cast<double>(SamplesPerBit());
+    if (std::fabs(ratio - whole) <= 1e-8 * whole) return "";
+    return "a bit of " + Text(ratio) + " samples: the models filter at the interval given, the " +
+           "stimulus and the eye take " + std::to_string(SamplesPerBit()) + " samples per bit";
+}
+
 void HostOptions::CheckConvolution(std::size_t channelRows) const {
     const double work = static_cast<double>(WaveSamples()) * static_cast<double>(channelRows);
     if (work <= maxConvolutionWork) return;

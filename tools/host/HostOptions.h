@@ -57,6 +57,10 @@ struct HostOptions {
     static HostOptions Parse(int argc, char** argv);
 
     std::size_t SamplesPerBit() const;
+    // Empty when a bit is a whole number of samples; else what the run does
+    // about it: the models filter at the interval given, the stimulus and
+    // the eye take the nearest whole count.
+    std::string WholeBitNote() const;
     std::size_t WaveSamples() const { return bits * SamplesPerBit(); }
     // Throws UsageError when the waveform through a channel of this many
     // rows is more work than the host takes on.

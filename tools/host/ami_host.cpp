@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
     }
     try {
         const HostOptions options = HostOptions::Parse(argc, argv);
+        const std::string bitNote = options.WholeBitNote();
+        if (!bitNote.empty()) std::printf("note: %s\n", bitNote.c_str());
         if (!options.ibsFile.empty()) return DriveKitModel(options);
         return options.link ? DriveLink(options) : DriveLibrary(options);
     } catch (const UsageError& error) {

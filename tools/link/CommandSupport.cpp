@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -42,6 +43,18 @@ void CheckSizes(const CommandOptions& options) {
                          std::to_string(Limits::largestSamplesPerBit) + " samples");
     }
     const std::size_t samplesPerBit = link.SamplesPerBit();
+    // The models filter at the interval given, whatever the bit; the
+    // stimulus, pulse and eyes here count whole samples per bit.
+    const double whole = static_cast<double>(samplesPerBit);
+    if (std::fabs(ratio - whole) > Limits::wholeBitTolerance * whole) {
+        char suggestion[32];
+        std::snprintf(suggestion, sizeof suggestion, "%.9g", link.bitTime / whole);
+        throw InputError("--bit-time " + Shown(link.bitTime) + " and --sample-interval " +
+                         Shown(link.sampleInterval) + ": a bit of " + Shown(ratio) +
+                         " samples; the stimulus and the eyes need a whole number of samples "
+                         "per bit, for instance --sample-interval " + suggestion + " (" +
+                         std::to_string(samplesPerBit) + " per bit)");
+    }
     const ChannelOptions& channel = options.channel;
     if (channel.file.empty()) {
         if (channel.rows < samplesPerBit) {

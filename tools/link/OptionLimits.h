@@ -14,6 +14,9 @@ constexpr std::size_t largestAggressors = 64;
 constexpr double smallestSampleInterval = 1e-15, largestSampleInterval = 1e-9;  // s
 constexpr double smallestBitTime = 1e-13, largestBitTime = 1e-6;                // s
 constexpr std::size_t largestSamplesPerBit = 4096;
+// How far bit time / sample interval may be from a whole number: the
+// rounding of an interval given to nine digits.
+constexpr double wholeBitTolerance = 1e-8;
 constexpr std::size_t largestBits = std::size_t{1} << 24;
 constexpr std::size_t largestWaveSamples = std::size_t{1} << 26;  // bits x samples per bit
 constexpr std::size_t largestBlock = std::size_t{1} << 20;
