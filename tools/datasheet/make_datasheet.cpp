@@ -7,7 +7,8 @@
 // level's frequency and step response from AMI_Init on an impulse, the
 // output stage's curve through AMI_GetWave, the parameter tables of the .ami
 // files, AMI_Init against AMI_GetWave on a reference channel, the eyes of
-// the example link and of a lossier line, crosstalk from an 8-port channel,
+// the example link and of a lossier line, the models' figures at sample
+// rates from 16 to 256 samples per bit, crosstalk from an 8-port channel,
 // and the pass-through model's identity. The page is written beside OUTPUT and renamed over it
 // whole.
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "OutputFile.h"
 #include "Prbs.h"
 #include "ResponseMeasures.h"
+#include "SampleRateTable.h"
 #include "SvgChart.h"
 #include "WaveformEye.h"
 
@@ -402,6 +404,7 @@ int Run(int argc, char** argv) {
     ReceiverSection(page, rx, AmiFile::Read(argv[4]));
     TransmitterSection(page, tx, AmiFile::Read(argv[6]));
     LinkSection(page, tx, rx);
+    page.Add(SampleRateSection(argv[3], argv[5], bitTime));
     const std::size_t slash = output.find_last_of('/');
     CrosstalkSection(page, tx, rx, slash == std::string::npos ? "." : output.substr(0, slash));
     (void)AmiFile::Read(argv[8]);
