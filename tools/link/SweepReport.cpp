@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "Gnuplot.h"
+#include "DecimalNumber.h"
 #include "InputError.h"
-#include "OptionLimits.h"
 #include "OutputFile.h"
 #include "SweepChannels.h"
 
@@ -52,7 +52,7 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
         for (const SweepAxis& axis : axes) {
             double ignored;
             bool plain = Printable(axis.name);
-            for (const std::string& value : axis.values) plain &= ReadDecimal(value, ignored);
+            for (const std::string& value : axis.values) plain &= QuorvelZenthSignal::ReadDecimal(value, ignored);
             if (!plain)
                 throw InputError(source, "the axis " + axis.name + " is not one of a sweep");
         }

@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "Commands.h"
+#include "DecimalNumber.h"
 #include "EyeOptions.h"
 #include "InputError.h"
 #include "Interrupts.h"
@@ -26,6 +27,7 @@
 #include "SweepShard.h"
 
 using namespace QuorvelZenthLink;
+using QuorvelZenthSignal::ReadDecimal;
 
 namespace {
 
