@@ -80,8 +80,12 @@ std::string CheckSbatchOption(const std::string& text) {
         return "'" + text + "' is not an sbatch long option, --NAME or --NAME=VALUE";
     }
     const std::string name = text.substr(0, text.find('='));
-    for (const char* own : {"--array", "--parsable", "--wrap", "--output", "--error"}) {
-        if (name == own) return "'" + text + "': zenth-link sets " + name + " itself";
+    // sbatch takes any start of a long option that names one option alone.
+    for (const std::string own : {"--array", "--parsable", "--wrap", "--output", "--error"}) {
+        if (own.compare(0, name.size(), name) != 0) continue;
+        if (name == own) return "'" + text + "': zenth-link sets " + own + " itself";
+        return "'" + text + "': sbatch reads " + name + " as " + own +
+               ", which zenth-link sets itself";
     }
     return std::string();
 }
@@ -94,6 +98,7 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
         throw InputError("--out '" + options.out + "': give the path of a folder to make");
     }
     // What the merge would refuse at the end, refused before anything runs.
+    RefuseInputsInOut(options);
     CheckOutputFolder(out, out);
     SlurmWorkFolder work(out.back() == '/' ? out.substr(0, out.size() - 1) : out);
 
