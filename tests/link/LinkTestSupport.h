@@ -79,9 +79,14 @@ struct ToolRun {
 };
 
 // Runs zenth-link with `arguments` (already shell-safe) in `folder`, under
-// an address-space limit when `memoryLimitKb` is not 0.
+// an address-space limit when `memoryLimitKb` is not 0 and a file-size limit
+// of `fileLimitBlocks` (of 512 bytes, as `ulimit -f` takes it) when not 0.
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
-                     long memoryLimitKb = 0);
+                     long memoryLimitKb = 0, long fileLimitBlocks = 0);
+
+// What zenth-link left beside `out` in `folder`: its private folders
+// (.OUT.partial-..., .OUT.earlier-...).
+std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::string& out = "out");
 
 // The channel zenth-link makes of `file` at its default sample interval
 // and bit time, with the victim `lines` and the aggressors' lines.
