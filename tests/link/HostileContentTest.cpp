@@ -22,6 +22,7 @@
 
 #include "DecimalNumber.h"
 #include "LinkTestSupport.h"
+#include "ModelNotices.h"
 #include "ResultsManifest.h"
 
 using namespace QuorvelZenthLinkTest;
@@ -377,6 +378,28 @@ TEST(ZenthLinkOutputFolder, LeavesNothingAndClearsOnlyWhatDeadRunsLeft) {
     close(lock);
     EXPECT_EQ(rerun.status, 0) << rerun.err;
     EXPECT_EQ(Leftovers(folder), (std::vector<std::string>{".out.earlier-other1", ".out.partial-alive1"}));
+}
+
+// A model's message is read for the parameters it took at their defaults,
+// whatever its length and content.
+TEST(ModelMessages, NoticesOfDefaultsAreTakenApartAndAnythingElseKept) {
+    const std::string notice =
+        "The IBIS-AMI model, Larkspur, is unable to initialize the parameter EQ_Level from the "
+        "AMI_Init arguments.  The model will use the default setting. ";
+    const QuorvelZenthLink::InitNotices split = QuorvelZenthLink::SplitNotices(
+        "Ready. " + notice + "Gain 2, odd. " +
+        "The IBIS-AMI model, Larkspur, is unable to initialize the parameter Limit from the "
+        "AMI_Init arguments.  The model will use the default setting.");
+    EXPECT_EQ(split.model, "Larkspur");
+    EXPECT_EQ(split.defaulted, (std::vector<std::string>{"EQ_Level", "Limit"}));
+    EXPECT_EQ(split.other, "Ready. Gain 2, odd.");
+    for (const std::string& hostile :
+         {"The IBIS-AMI model, " + std::string(1 << 22, 'a'),
+          "The IBIS-AMI model, X, is unable to initialize the parameter " + std::string(1 << 22, 'p'),
+          std::string(1 << 22, ',') + notice}) {
+        const QuorvelZenthLink::InitNotices parts = QuorvelZenthLink::SplitNotices(hostile);
+        EXPECT_EQ(parts.defaulted.size(), hostile.back() == ' ' ? 1u : 0u);
+    }
 }
 
 // One reader for every number a user or a file gives: decimal, finite.

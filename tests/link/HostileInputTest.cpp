@@ -141,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "zenth-link sets itself" +
                     sweepHelp,
                 EarlierResults::Kept},
+        Hostile{"PrbsHexadecimal", link + " --prbs 0x7", 2,
+                "--prbs: 0x7 not in {7,15,31}" + linkHelp, EarlierResults::Kept},
+        Hostile{"ImpulseSamplesHexadecimal", link + " --impulse-samples 0x100", 2,
+                "--impulse-samples: '0x100' is not a whole number in decimal digits" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"SbatchOptionOfAnyLength",
+                sweep + " --grid EQ_Level=1 --slurm --slurm-option=--" + std::string(100000, 'a') +
+                    "!",
+                2, "--slurm-option: '--aaaa...", EarlierResults::Kept},
         Hostile{"ChannelInTheOutput", link + " --channel out/summary.json", 2,
                 "--channel out/summary.json: lies in --out out, which the results replace; move "
                 "it elsewhere or give another --out",

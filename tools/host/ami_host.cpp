@@ -221,6 +221,10 @@ int main(int argc, char** argv) {
         return options.link ? DriveLink(options) : DriveLibrary(options);
     } catch (const UsageError& error) {
         PrintError(std::string(error.what()) + " (ami_host --help shows the usage)");
+    } catch (const ModelOutputError& error) {
+        // The model failed, as when a call returns 0.
+        PrintError(error.what());
+        return 1;
     } catch (const std::bad_alloc&) {
         PrintError("not enough memory for this run");
     } catch (const std::runtime_error& error) {

@@ -69,7 +69,9 @@ JobTasks ParseQueuedTasks(const std::string& job, const std::string& listing) {
     for (std::string line; std::getline(lines, line);) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::smatch match;
-        if (!std::regex_match(line, match, task) || match[1] != job) {
+        // A line of a task is short; a long one is no task (nor a regular
+        // expression's work).
+        if (line.size() > 200 || !std::regex_match(line, match, task) || match[1] != job) {
             throw std::runtime_error("squeue printed '" + line.substr(0, 80) +
                                      "', not a task of job " + job + " and its state");
         }

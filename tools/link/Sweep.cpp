@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -241,6 +242,18 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver,
                                                      grid.Settings(Side::Transmitter, g / rxCount),
                                                      rxValues, settings, point);
                 if (!statistical) notice = said;
+            }
+            // A number that is not finite (of models' outputs too large to
+            // add up) must never reach a table, a picture or a summary.
+            for (double value : {point.height, point.width, point.phase, point.heightBound,
+                                 point.pulsePeak, point.waveHeight, point.waveWidth,
+                                 point.wavePhase}) {
+                if (!std::isfinite(value)) {
+                    throw std::runtime_error(
+                        "the eye at " + Described(grid.Settings(Side::Transmitter, g / rxCount)) +
+                        " / " + Described(rxValues) +
+                        " came out undefined (not a finite number); no results written");
+                }
             }
             Keep(point.notice, notice);
         },
