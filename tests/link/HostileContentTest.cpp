@@ -37,18 +37,11 @@ const std::string kitIbs = QZ_KIT_IBS;
 
 std::string Faulty(const std::string& fault) { return QZ_FAULTY_LIBRARIES + fault + ".so"; }
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every file below `folder` with its content, to show that nothing changed.
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[entry.path().string()] = Read(entry.path().string());
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path().string());
     }
     return files;
 }
@@ -132,7 +125,7 @@ std::string SpoiltKit(const ScratchFolder& folder, const std::vector<Edit>& edit
     fs::copy(fs::path(kitIbs).parent_path(), kit);
     for (const Edit& edit : edits) {
         const std::string path = (kit / edit.file).string();
-        std::string text = Read(path);
+        std::string text = ReadFile(path);
         const std::size_t at = text.find(edit.from);
         EXPECT_NE(at, std::string::npos) << edit.from;
         if (at != std::string::npos) text.replace(at, edit.from.size(), edit.to);
@@ -143,7 +136,7 @@ std::string SpoiltKit(const ScratchFolder& folder, const std::vector<Edit>& edit
 
 // The line of `file` that holds `text`, counted from 1.
 std::string LineOf(const std::string& file, const std::string& text) {
-    const std::string content = Read(file);
+    const std::string content = ReadFile(file);
     const std::size_t at = content.find(text);
     return std::to_string(std::count(content.begin(), content.begin() + at, '\n') + 1);
 }
@@ -264,7 +257,7 @@ TEST(ZenthLinkForeignContent, DeclaredFlowsAndForeignTextAreHonoured) {
         "link --tx " + transmitter + " --rx-ibs " + ibs + " --rx-model Larkspur --rows 256 --out out",
         folder);
     ASSERT_EQ(kit.status, 0) << kit.err;
-    const nlohmann::json summary = nlohmann::json::parse(Read(folder.File("out/summary.json")));
+    const nlohmann::json summary = nlohmann::json::parse(ReadFile(folder.File("out/summary.json")));
     EXPECT_EQ(summary["time_domain"]["ran"], false);
     EXPECT_EQ(summary["time_domain"]["reason"],
               "the receiver Larkspur: " + folder.File("kit/Larkspur.ami") +
@@ -285,12 +278,12 @@ TEST(ZenthLinkForeignContent, DeclaredFlowsAndForeignTextAreHonoured) {
         const ToolRun run = RunZenthLink(command, folder);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string out = command.substr(command.rfind(' ') + 1);
-        const std::string text = Read(folder.File(out + "/summary.json"));
+        const std::string text = ReadFile(folder.File(out + "/summary.json"));
         const nlohmann::json parsed = nlohmann::json::parse(text);
         EXPECT_TRUE(parsed.contains("escaped_bytes")) << command;
         EXPECT_NE(text.find("canal-\\\\xE9t\\\\xE9.txt"), std::string::npos) << command;
     }
-    const nlohmann::json linked = nlohmann::json::parse(Read(folder.File("latin1/summary.json")));
+    const nlohmann::json linked = nlohmann::json::parse(ReadFile(folder.File("latin1/summary.json")));
     EXPECT_NE(linked["receiver"]["ami_init"]["message"].get<std::string>().find(
                   "D\\xE9bit r\\xE9gl\\xE9."),
               std::string::npos);

@@ -32,13 +32,6 @@ const std::string knob = QZ_KNOB_LIBRARY;
 const std::string link = "link --tx " + transmitter + " --rx " + receiver;
 const std::string sweep = "sweep --tx " + transmitter + " --rx " + receiver;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string LargestJobs() {
     return std::to_string(4 * std::max(1u, std::thread::hardware_concurrency()));
 }
@@ -77,7 +70,7 @@ TEST_P(ZenthLinkHostile, OneLineItsStatusAndNoResult) {
     }
     EXPECT_EQ(run.out.find("results in"), std::string::npos) << run.out;
     if (input.earlier == EarlierResults::Kept) {
-        EXPECT_EQ(Read(folder.File("out/pulse.png")), "an earlier picture")
+        EXPECT_EQ(ReadFile(folder.File("out/pulse.png")), "an earlier picture")
             << "refused before any work: --out untouched";
     } else {
         EXPECT_FALSE(fs::exists(folder.File("out")))
@@ -247,12 +240,12 @@ TEST(ZenthLinkHostileRuns, LinksInTheOutputAreNeverFollowed) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     for (std::size_t i = 0; i < planted.size(); ++i) {
-        EXPECT_EQ(Read(folder.File("victim" + std::to_string(i))), "keep me") << planted[i];
+        EXPECT_EQ(ReadFile(folder.File("victim" + std::to_string(i))), "keep me") << planted[i];
     }
-    EXPECT_EQ(Read(victim), "keep me");
+    EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_TRUE(fs::is_symlink(folder.File("out/pulse.png")));
     EXPECT_FALSE(fs::is_symlink(folder.File("wave.txt")));
-    const std::string wave = Read(folder.File("wave.txt"));
+    const std::string wave = ReadFile(folder.File("wave.txt"));
     EXPECT_EQ(std::count(wave.begin(), wave.end(), '\n'), 20 * 64);
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }
@@ -421,7 +414,7 @@ TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), input.status);
-    EXPECT_EQ(Read(folder.File("tool.err")), std::string("zenth-link: stopped by ") +
+    EXPECT_EQ(ReadFile(folder.File("tool.err")), std::string("zenth-link: stopped by ") +
                                                  strsignal(input.signal) +
                                                  "; no results written\n");
     EXPECT_FALSE(fs::exists(folder.File("out")));

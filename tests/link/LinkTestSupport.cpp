@@ -17,13 +17,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void Pair(std::ostream& out, std::complex<double> value, TouchstoneFormat format) {
     char text[64];
     const double angle = std::arg(value) * 180 / pi;
@@ -45,6 +38,13 @@ void Pair(std::ostream& out, std::complex<double> value, TouchstoneFormat format
 double UnitScale(const std::string& unit) { return unit == "Hz" ? 1 : unit == "MHz" ? 1e6 : 1e9; }
 
 }  // namespace
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 ScratchFolder::ScratchFolder() {
     char pattern[] = "/tmp/qz-link-XXXXXX";
@@ -182,8 +182,8 @@ ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
     const int status = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
     return run;
 }
 

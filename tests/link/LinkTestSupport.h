@@ -8,6 +8,9 @@
 
 namespace QuorvelZenthLinkTest {
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A folder of its own for a test (tests run in parallel), removed at the end.
 class ScratchFolder {
 public:

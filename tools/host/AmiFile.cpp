@@ -55,10 +55,8 @@ std::string Joined(const std::vector<std::string>& values) {
 
 // A number as the models read one, within a double's range.
 bool IsNumber(const std::string& text) {
-    const int32_t type = ClassifyParamValue(text.c_str());
     double ignored = 0;
-    return (type == ValueInteger || type == ValueReal) &&
-           QuorvelZenthSignal::ReadDecimal(text, ignored);
+    return QuorvelZenthSignal::ReadDecimal(text, ignored);
 }
 
 // The value of a text IsNumber accepted.

@@ -2,40 +2,27 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+
+#include "ParamClassify.h"
+#include "ParamTree.h"
 
 namespace QuorvelZenthSignal {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Steps over a run of digits and answers whether there was one.
-bool SkipDigits(const char*& at) {
-    const char* start = at;
-    while (IsDigit(*at)) ++at;
-    return at != start;
-}
-
-// The decimal form, checked by hand so that the conversion below never
-// meets a form of its own (hexadecimal, "inf", "nan", leading blanks).
+// The decimal form as the models read a number (their parameter reader's
+// classification), without the blanks they pass over before it, so that
+// the conversion below never meets a form of its own (hexadecimal, "inf",
+// "nan") and a number means here what it means to a model.
 bool IsDecimal(const std::string& text) {
-    const char* at = text.c_str();
-    if (*at == '+' || *at == '-') ++at;
-    const bool whole = SkipDigits(at);
-    bool fraction = false;
-    if (*at == '.') {
-        ++at;
-        fraction = SkipDigits(at);
+    if (text.empty() || text.find('\0') != std::string::npos ||
+        std::string("+-.0123456789").find(text[0]) == std::string::npos) {
+        return false;
     }
-    if (!whole && !fraction) return false;
-    if (*at == 'e' || *at == 'E') {
-        ++at;
-        if (*at == '+' || *at == '-') ++at;
-        if (!SkipDigits(at)) return false;
-    }
-    // A NUL inside the text ends the C string early: the whole text counts.
-    return at == text.c_str() + text.size();
+    const int32_t kind = ClassifyParamValue(text.c_str());
+    return kind == ValueInteger || kind == ValueReal;
 }
 
 // "inf", "-Infinity", "nan", "NaN(0x1)": what a C library would read as
