@@ -131,7 +131,8 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
     const std::string fingerprint = Summary(folder, "p1of3")["fingerprint"];
     std::filesystem::create_directory(folder.File("empty"));
     // Parts changed after they ran: their inputs, a number of a row, a row
-    // with its digest made again, a field removed, the file cut short.
+    // with its digest made again, a field removed, the file cut short; and
+    // a text nested too deep for any part.
     const std::string original = Read(folder.File("p2of3/part.json"));
     const auto spoilt = [&](const std::string& name, const std::string& text) {
         std::filesystem::create_directory(folder.File(name));
@@ -151,6 +152,7 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
     fieldless["rows"][1].erase("eye_width_s");
     spoilt("fieldless", fieldless.dump());
     spoilt("cut", original.substr(0, original.size() / 2));
+    spoilt("deep", "{\"inputs\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     const struct {
         std::string parts, error;
     } cases[] = {
@@ -175,6 +177,8 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
         {"p1of3 fieldless p3of3",
          "zenth-link: fieldless: damaged part: part.json lacks a field of a part, or holds one "
          "of another kind\n"},
+        {"p1of3 deep p3of3",
+         "zenth-link: deep: damaged part: part.json nests deeper than 64 levels\n"},
         {"p1of3 cut p3of3",
          "zenth-link: cut: damaged part: part.json is cut short or is not JSON (at byte " +
              std::to_string(original.size() / 2 + 1) + " of " +

@@ -18,6 +18,7 @@ using nlohmann::json;
 
 // A part of the largest sweep with long notices stays well below this.
 constexpr std::size_t largestPartBytes = std::size_t{1} << 30;
+constexpr int kDeepestPart = 64;
 
 json RowJson(std::size_t index, const SweepPoint& point) {
     return {{"point", index},
@@ -107,13 +108,22 @@ Part ReadPart(const std::string& folder) {
     part.folder = folder;
     const std::string text = ReadPlainFile(folder + "/" + kPartFile, largestPartBytes, folder);
     json record;
+    // A part nests a few levels deep; the text of a deeper one (which the
+    // walks over it would follow to the end of the stack) is no part.
+    const auto shallow = [](int depth, json::parse_event_t, json&) {
+        if (depth > kDeepestPart) throw json::out_of_range::create(406, "too deep", nullptr);
+        return true;
+    };
     try {
-        record = json::parse(text);
+        record = json::parse(text, shallow);
     } catch (const json::parse_error& error) {
         throw InputError(folder, std::string("damaged part: ") + kPartFile +
                                      " is cut short or is not JSON (at byte " +
                                      std::to_string(error.byte) + " of " +
                                      std::to_string(text.size()) + ")");
+    } catch (const json::out_of_range&) {
+        throw InputError(folder, std::string("damaged part: ") + kPartFile + " nests deeper than " +
+                                     std::to_string(kDeepestPart) + " levels");
     }
     try {
         part.index = record.at("part").get<std::size_t>();

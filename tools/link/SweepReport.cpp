@@ -68,8 +68,10 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
         layout.bitTime = inputs.at("settings").at("bit_time_s").get<double>();
         layout.ber = inputs.at("settings").at("ber").get<double>();
         layout.link = inputs.at("link").get<std::string>();
-    } catch (const nlohmann::json::exception& error) {
-        throw InputError(source, std::string("not the record of a sweep: ") + error.what());
+    } catch (const nlohmann::json::exception&) {
+        throw InputError(source,
+                         "not the record of a sweep: a field of its inputs is missing or of "
+                         "another kind");
     } catch (const InputError& error) {
         throw InputError(source, std::string("not the record of a sweep: ") + error.what());
     }
