@@ -386,8 +386,10 @@ TEST(ModelMessages, NoticesOfDefaultsAreTakenApartAndAnythingElseKept) {
     EXPECT_EQ(split.model, "Larkspur");
     EXPECT_EQ(split.defaulted, (std::vector<std::string>{"EQ_Level", "Limit"}));
     EXPECT_EQ(split.other, "Ready. Gain 2, odd.");
+    std::string openings;
+    for (int i = 0; i < 100000; ++i) openings += "The IBIS-AMI model, ";
     for (const std::string& hostile :
-         {"The IBIS-AMI model, " + std::string(1 << 22, 'a'),
+         {"The IBIS-AMI model, " + std::string(1 << 22, 'a'), openings + "x,",
           "The IBIS-AMI model, X, is unable to initialize the parameter " + std::string(1 << 22, 'p'),
           std::string(1 << 22, ',') + notice}) {
         const QuorvelZenthLink::InitNotices parts = QuorvelZenthLink::SplitNotices(hostile);

@@ -17,11 +17,11 @@ const std::string kClosing =
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The notice that starts at `at`, if one does: its end, the model and the
-// parameter.
-bool NoticeAt(const std::string& message, std::size_t at, std::size_t& end, std::string& model,
-              std::string& parameter) {
+// parameter. `comma` is the first comma at or after the model's name: kept
+// by the caller, so that no part of the message is searched twice.
+bool NoticeAt(const std::string& message, std::size_t at, std::size_t comma, std::size_t& end,
+              std::string& model, std::string& parameter) {
     const std::size_t name = at + kOpening.size();
-    const std::size_t comma = message.find(',', name);
     if (comma == std::string::npos || comma == name ||
         message.compare(comma, kMiddle.size(), kMiddle) != 0) {
         return false;
@@ -41,12 +41,14 @@ bool NoticeAt(const std::string& message, std::size_t at, std::size_t& end, std:
 
 InitNotices SplitNotices(const std::string& message) {
     InitNotices notices;
-    std::size_t copied = 0;
+    std::size_t copied = 0, comma = 0;
     for (std::size_t at = message.find(kOpening); at != std::string::npos;
          at = message.find(kOpening, at + 1)) {
+        if (comma < at + kOpening.size()) comma = message.find(',', at + kOpening.size());
+        if (comma == std::string::npos) break;  // no notice without one
         std::size_t end = 0;
         std::string model, parameter;
-        if (!NoticeAt(message, at, end, model, parameter)) continue;
+        if (!NoticeAt(message, at, comma, end, model, parameter)) continue;
         if (notices.model.empty()) notices.model = model;
         notices.defaulted.push_back(parameter);
         notices.other.append(message, copied, at - copied);
