@@ -10,7 +10,7 @@
 //                            every block
 //   QZ_FAULT_EXIT            AMI_Init calls exit(0)
 //   QZ_FAULT_VANISH          AMI_Init calls _exit(0), with no exit handlers
-//   QZ_FAULT_LATIN1_MESSAGE  AMI_Init says "Débit réglé" in Latin-1
+//   QZ_FAULT_LATIN1_MESSAGE  AMI_Init says "Débit réglé." in Latin-1
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,7 +44,7 @@ AMI_EXPORT long AMI_CALL AMI_Init(double* impulseMatrix, long rowSize, long, dou
 #elif defined(QZ_FAULT_VANISH)
     if (real) _exit(0);
 #elif defined(QZ_FAULT_LATIN1_MESSAGE)
-    if (real) instance->message += "D\xE9" "bit r\xE9" "gl\xE9" ". ";
+    if (real) instance->message += "D\351bit r\351gl\351. ";
 #endif
     (void)real;
     (void)impulseMatrix;

@@ -74,7 +74,9 @@ TEST_P(ZenthLinkModelFault, IsAModelFailureNamingTheModelAndTheCall) {
     const ModelFault& input = GetParam();
     ScratchFolder folder;
     const std::map<std::string, std::string> names = {
-        {"LIB", fs::canonical(Faulty(input.fault)).string()}, {"TX", transmitter}, {"RX", receiver}};
+        {"LIB", fs::canonical(Faulty(input.fault)).string()},
+        {"TX", transmitter},
+        {"RX", receiver}};
     const ToolRun run = RunZenthLink(Filled(input.arguments, names) + " --out out", folder);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "zenth-link: " + Filled(input.error, names) + "\n");
@@ -165,8 +167,8 @@ TEST_P(ZenthLinkKitFault, IsRefusedBeforeAnythingRuns) {
     const ToolRun run =
         RunZenthLink(Filled(input.arguments, {{"KIT", ibs}}) + " --out out", folder);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_EQ(run.err, "zenth-link: " + Filled(input.error, {{"K/", kit + "/"}, {"LINE", line}}) +
-                           "\n");
+    EXPECT_EQ(run.err,
+              "zenth-link: " + Filled(input.error, {{"K/", kit + "/"}, {"LINE", line}}) + "\n");
     EXPECT_FALSE(fs::exists(folder.File("out")));
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }
@@ -253,9 +255,9 @@ TEST(ZenthLinkForeignContent, DeclaredFlowsAndForeignTextAreHonoured) {
           "(GetWave_Exists (Usage Info) (Type Boolean) (Value False)"},
          {"Larkspur.ami", "(Model_Specific\n",
           "(Model_Specific\n    (Site (Usage In) (Type String) (Value \"Cr\xE9teil\"))\n"}});
-    const ToolRun kit = RunZenthLink(
-        "link --tx " + transmitter + " --rx-ibs " + ibs + " --rx-model Larkspur --rows 256 --out out",
-        folder);
+    const ToolRun kit = RunZenthLink("link --tx " + transmitter + " --rx-ibs " + ibs +
+                                         " --rx-model Larkspur --rows 256 --out out",
+                                     folder);
     ASSERT_EQ(kit.status, 0) << kit.err;
     const nlohmann::json summary = nlohmann::json::parse(ReadFile(folder.File("out/summary.json")));
     EXPECT_EQ(summary["time_domain"]["ran"], false);
@@ -283,7 +285,8 @@ TEST(ZenthLinkForeignContent, DeclaredFlowsAndForeignTextAreHonoured) {
         EXPECT_TRUE(parsed.contains("escaped_bytes")) << command;
         EXPECT_NE(text.find("canal-\\\\xE9t\\\\xE9.txt"), std::string::npos) << command;
     }
-    const nlohmann::json linked = nlohmann::json::parse(ReadFile(folder.File("latin1/summary.json")));
+    const nlohmann::json linked =
+        nlohmann::json::parse(ReadFile(folder.File("latin1/summary.json")));
     EXPECT_NE(linked["receiver"]["ami_init"]["message"].get<std::string>().find(
                   "D\\xE9bit r\\xE9gl\\xE9."),
               std::string::npos);
@@ -370,7 +373,8 @@ TEST(ZenthLinkOutputFolder, LeavesNothingAndClearsOnlyWhatDeadRunsLeft) {
     const ToolRun rerun = RunZenthLink(link + " --bits 100 --out out", folder);
     close(lock);
     EXPECT_EQ(rerun.status, 0) << rerun.err;
-    EXPECT_EQ(Leftovers(folder), (std::vector<std::string>{".out.earlier-other1", ".out.partial-alive1"}));
+    EXPECT_EQ(Leftovers(folder),
+              (std::vector<std::string>{".out.earlier-other1", ".out.partial-alive1"}));
 }
 
 // A model's message is read for the parameters it took at their defaults,
@@ -390,7 +394,8 @@ TEST(ModelMessages, NoticesOfDefaultsAreTakenApartAndAnythingElseKept) {
     for (int i = 0; i < 100000; ++i) openings += "The IBIS-AMI model, ";
     for (const std::string& hostile :
          {"The IBIS-AMI model, " + std::string(1 << 22, 'a'), openings + "x,",
-          "The IBIS-AMI model, X, is unable to initialize the parameter " + std::string(1 << 22, 'p'),
+          "The IBIS-AMI model, X, is unable to initialize the parameter " +
+              std::string(1 << 22, 'p'),
           std::string(1 << 22, ',') + notice}) {
         const QuorvelZenthLink::InitNotices parts = QuorvelZenthLink::SplitNotices(hostile);
         EXPECT_EQ(parts.defaulted.size(), hostile.back() == ' ' ? 1u : 0u);
@@ -405,18 +410,30 @@ TEST(DecimalNumbers, OnlyFiniteDecimalNumbersAreRead) {
         DecimalRead read;
         double value;
     } cases[] = {
-        {"1", DecimalRead::Read, 1},          {"-0.5", DecimalRead::Read, -0.5},
-        {"+.25", DecimalRead::Read, 0.25},    {"5.", DecimalRead::Read, 5},
-        {"2.5e-1", DecimalRead::Read, 0.25},  {"1E+3", DecimalRead::Read, 1000},
-        {"1e-400", DecimalRead::Read, 0},     {"0x10", DecimalRead::NotDecimal, 0},
-        {"0x1p-40", DecimalRead::NotDecimal, 0}, {"1e400", DecimalRead::Overflow, 0},
-        {"-1e309", DecimalRead::Overflow, 0}, {"inf", DecimalRead::NotFinite, 0},
-        {"-Infinity", DecimalRead::NotFinite, 0}, {"nan", DecimalRead::NotFinite, 0},
-        {"NaN(1)", DecimalRead::NotFinite, 0}, {"", DecimalRead::NotDecimal, 0},
-        {".", DecimalRead::NotDecimal, 0},    {"e5", DecimalRead::NotDecimal, 0},
-        {"1e", DecimalRead::NotDecimal, 0},   {"--1", DecimalRead::NotDecimal, 0},
-        {" 1", DecimalRead::NotDecimal, 0},   {"1 ", DecimalRead::NotDecimal, 0},
-        {"1,5", DecimalRead::NotDecimal, 0},  {"1.2.3", DecimalRead::NotDecimal, 0},
+        {"1", DecimalRead::Read, 1},
+        {"-0.5", DecimalRead::Read, -0.5},
+        {"+.25", DecimalRead::Read, 0.25},
+        {"5.", DecimalRead::Read, 5},
+        {"2.5e-1", DecimalRead::Read, 0.25},
+        {"1E+3", DecimalRead::Read, 1000},
+        {"1e-400", DecimalRead::Read, 0},
+        {"0x10", DecimalRead::NotDecimal, 0},
+        {"0x1p-40", DecimalRead::NotDecimal, 0},
+        {"1e400", DecimalRead::Overflow, 0},
+        {"-1e309", DecimalRead::Overflow, 0},
+        {"inf", DecimalRead::NotFinite, 0},
+        {"-Infinity", DecimalRead::NotFinite, 0},
+        {"nan", DecimalRead::NotFinite, 0},
+        {"NaN(1)", DecimalRead::NotFinite, 0},
+        {"", DecimalRead::NotDecimal, 0},
+        {".", DecimalRead::NotDecimal, 0},
+        {"e5", DecimalRead::NotDecimal, 0},
+        {"1e", DecimalRead::NotDecimal, 0},
+        {"--1", DecimalRead::NotDecimal, 0},
+        {" 1", DecimalRead::NotDecimal, 0},
+        {"1 ", DecimalRead::NotDecimal, 0},
+        {"1,5", DecimalRead::NotDecimal, 0},
+        {"1.2.3", DecimalRead::NotDecimal, 0},
     };
     for (const auto& c : cases) {
         double value = 0;
@@ -426,7 +443,10 @@ TEST(DecimalNumbers, OnlyFiniteDecimalNumbersAreRead) {
         }
     }
     double value = 0;
-    EXPECT_EQ(QuorvelZenthSignal::ReadDecimalNumber(std::string("1\0" "5", 3), value),
+    EXPECT_EQ(QuorvelZenthSignal::ReadDecimalNumber(std::string("1\0"
+                                                                "5",
+                                                                3),
+                                                    value),
               DecimalRead::NotDecimal);
 }
 

@@ -103,8 +103,8 @@ void WriteManifest(const std::string& folder) {
             const std::string path = folder + "/" + name;
             std::error_code error;
             const auto size = fs::file_size(path, error);
-            text += "file " + std::to_string(error ? 0 : size) + " " + Digest(path) + " " + name +
-                    "\n";
+            text +=
+                "file " + std::to_string(error ? 0 : size) + " " + Digest(path) + " " + name + "\n";
         }
     }
     QuorvelZenthSignal::WriteTextFile(folder + "/" + kManifestFile, text);
@@ -118,9 +118,9 @@ std::string FirstForeignEntry(const std::string& folder) {
     if (entries.empty()) return std::string();
     std::string text;
     try {
-        text = QuorvelZenthSignal::ReadRegularFile(folder + "/" + kManifestFile,
-                                                   kLargestManifestBytes,
-                                                   QuorvelZenthSignal::Links::Refused);
+        text =
+            QuorvelZenthSignal::ReadRegularFile(folder + "/" + kManifestFile, kLargestManifestBytes,
+                                                QuorvelZenthSignal::Links::Refused);
     } catch (const QuorvelZenthSignal::RegularFileError&) {
         return entries.count(kManifestFile) != 0 ? kManifestFile : entries.begin()->first;
     }
