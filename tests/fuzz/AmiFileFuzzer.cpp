@@ -4,7 +4,9 @@
 // Besides the sanitizers' findings it stops on a broken promise: a refusal
 // that is not one line naming the file, or a file taken whose parameter
 // string (what AMI_Init receives) the models' own reader does not parse,
-// or that holds a declaration without its Type or values.
+// that holds a declaration without its Type or values, or whose value a
+// simulator passes (the Default or the typical value) its declaration
+// does not allow when set (off an Increment's grid, beside another Value).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FreeParamTree(&tree);
         for (const QuorvelZenthHost::AmiDeclaration& declared : file.parameters()) {
             Require(!declared.type.empty() && !declared.values.empty());
+            if (!declared.Passed()) continue;
+            if (declared.format == "Value") {
+                Require(declared.Chosen() == declared.values[0]);
+                continue;
+            }
+            try {
+                file.ParameterString({{declared.name, declared.Chosen()}});
+            } catch (const QuorvelZenthHost::KitError&) {
+                Require(false);
+            }
         }
     } catch (const QuorvelZenthHost::KitError& error) {
         const std::string message = error.what();

@@ -193,6 +193,41 @@ TEST(KitReader, MalformedKitsGiveOneLineThatSaysWhy) {
         {"a Range without its maximum", Ibs(good),
          Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0)"), "M",
          "m.ami:4: the Range of gain needs a typical value, a minimum and a maximum"},
+        // Each format's values as IBIS-AMI defines them.
+        {"a typical value off its Increment", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Increment 0.7 0 2 0.5)"), "M",
+         "m.ami:4: the typical value 0.7 of gain: not one of the values from 0 in steps of 0.5"},
+        {"a Default off its Increment", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Increment 1 0 2 0.5) (Default 1.2)"),
+         "M", "m.ami:4: the Default 1.2 of gain: not one of the values from 0 in steps of 0.5"},
+        {"an Increment of no step", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Increment 1 0 2 0)"), "M",
+         "m.ami:4: the Increment of gain has the step 0; it must be above 0"},
+        {"an Increment without its step", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Increment 1 0 2)"), "M",
+         "m.ami:4: the Increment of gain needs a typical value, a minimum, a maximum and a step, "
+         "not 3 values"},
+        {"Steps of no whole number", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Steps 1 0 2 2.5)"), "M",
+         "m.ami:4: the Steps of gain has 2.5 steps; it must be a whole number of 1 or more"},
+        {"a Default between Steps", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Steps 1 0 2 4) (Default 0.7)"), "M",
+         "m.ami:4: the Default 0.7 of gain: not one of the values from 0 in steps of 0.5"},
+        {"a Default beside another Value", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Value 1) (Default 5)"), "M",
+         "m.ami:4: the Default 5 of gain: not the value 1 that"},
+        {"a Default outside its Corner", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2) (Default 1)", "(Corner 1 0.5 2) (Default 1.5)"), "M",
+         "m.ami:4: the Default 1.5 of gain: not one of 1, 0.5, 2"},
+        {"a Range of text", Ibs(good),
+         Replaced(goodAmi, "(Type Float) (Range 1 0 2) (Default 1)",
+                  "(Type String) (Range \"a\" \"b\" \"c\")"),
+         "M", "m.ami:4: the Range of gain needs a number Type, not String"},
+        {"a hexadecimal bound", Ibs(good), Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0 0x2)"),
+         "M", "m.ami:4: the Range of gain holds 0x2: not a number (Type Float)"},
+        {"a bound beyond a double", Ibs(good),
+         Replaced(goodAmi, "(Range 1 0 2)", "(Range 1 0 1e999)"), "M",
+         "m.ami:4: the Range of gain holds 1e999: not a number (Type Float)"},
         {"a second Model_Specific", Ibs(good),
          Replaced(goodAmi, "))))\n",
                   ")))\n (Model_Specific (x (Usage In) (Type Float) (Value 1))))"),
@@ -318,6 +353,18 @@ struct Setting {
     std::string expected;  // the parameter string, or the start of the refusal after "P V: "
 };
 
+// The parameter string the settings give (its start, when `expected` is
+// one), or the refusal that holds `expected`.
+void CheckSetting(const AmiFile& ami, const Setting& setting) {
+    if (setting.expected[0] == '(') {
+        EXPECT_EQ(ami.ParameterString(setting.settings).substr(0, setting.expected.size()),
+                  setting.expected);
+    } else {
+        const std::string message = Refusal([&] { ami.ParameterString(setting.settings); });
+        EXPECT_NE(message.find(setting.expected), std::string::npos) << message;
+    }
+}
+
 TEST(AmiSettings, SettingsTheFileAllowsReachTheStringOthersAreRefused) {
     const std::vector<Setting> cases = {
         {"Larkspur",
@@ -338,16 +385,50 @@ TEST(AmiSettings, SettingsTheFileAllowsReachTheStringOthersAreRefused) {
          {{"EQ_Level", "3"}},
          "declares no parameter EQ_Level; it declares VOD_Level, DE_Level, gain_debugonly, "
          "LTI_mode"},
+        {"Larkspur", {{"EQ_Level", "0x5"}}, "EQ_Level 0x5: not an integer (Type Integer"},
     };
     for (const Setting& setting : cases) {
         SCOPED_TRACE(setting.expected);
         const AmiFile ami = AmiFile::Read(kit + "/" + setting.model + ".ami");
-        if (setting.expected[0] == '(') {
-            EXPECT_EQ(ami.ParameterString(setting.settings), setting.expected);
-        } else {
-            const std::string message = Refusal([&] { ami.ParameterString(setting.settings); });
-            EXPECT_NE(message.find(setting.expected), std::string::npos) << message;
-        }
+        CheckSetting(ami, setting);
+    }
+}
+
+// Each format allows the values IBIS-AMI gives it: a Range every value
+// from its minimum to its maximum, an Increment and Steps those on their
+// grid, a List and a Corner their entries, a Value its value alone.
+TEST(AmiSettings, EachFormatAllowsItsValuesOnly) {
+    const std::string ami =
+        "(M (Reserved_Parameters\n"
+        "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Value True))\n"
+        "  (GetWave_Exists (Usage Info) (Type Boolean) (Value True)))\n"
+        " (Model_Specific\n"
+        "  (span (Usage In) (Type Float) (Range 1 0 2))\n"
+        "  (step (Usage In) (Type Float) (Increment 0.3 0 0.9 0.1))\n"
+        "  (grid (Usage In) (Type Integer) (Steps 10 0 40 4))\n"
+        "  (pick (Usage In) (Type Integer) (List 1 3 5) (Default 3))\n"
+        "  (corner (Usage In) (Type Float) (Corner 1 0.8 1.2))\n"
+        "  (fixed (Usage In) (Type Float) (Value 2) (Default 2))))\n";
+    const AmiFile file = AmiFile::Parse(ami, "m.ami");
+    const std::string defaults = "(M (span 1) (step 0.3) (grid 10) (pick 3) (corner 1) (fixed 2))";
+    const std::vector<Setting> cases = {
+        {"M", {}, defaults},
+        {"M", {{"span", "1.75"}}, "(M (span 1.75) (step 0.3)"},
+        {"M", {{"step", "0.9"}}, "(M (span 1) (step 0.9)"},
+        {"M", {{"step", "0.6000000000000001"}}, "(M (span 1) (step 0.6000000000000001)"},
+        {"M", {{"grid", "30"}}, "(M (span 1) (step 0.3) (grid 30)"},
+        {"M", {{"corner", "0.8"}}, "(M (span 1) (step 0.3) (grid 10) (pick 3) (corner 0.8)"},
+        {"M", {{"span", "2.5"}}, "span 2.5: outside the range 0 to 2"},
+        {"M", {{"step", "0.25"}}, "step 0.25: not one of the values from 0 in steps of 0.1"},
+        {"M", {{"step", "1"}}, "step 1: outside the range 0 to 0.9"},
+        {"M", {{"grid", "15"}}, "grid 15: not one of the values from 0 in steps of 10"},
+        {"M", {{"pick", "2"}}, "pick 2: not one of 1, 3, 5"},
+        {"M", {{"corner", "1.1"}}, "corner 1.1: not one of 1, 0.8, 1.2"},
+        {"M", {{"fixed", "2"}}, "fixed 2: it is fixed at 2"},
+    };
+    for (const Setting& setting : cases) {
+        SCOPED_TRACE(setting.expected);
+        CheckSetting(file, setting);
     }
 }
 

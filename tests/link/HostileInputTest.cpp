@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
+#include "ResultsManifest.h"
 
 using namespace QuorvelZenthLinkTest;
 
@@ -30,23 +31,6 @@ const std::string receiver = QZ_RECEIVER_LIBRARY;
 const std::string knob = QZ_KNOB_LIBRARY;
 const std::string link = "link --tx " + transmitter + " --rx " + receiver;
 const std::string sweep = "sweep --tx " + transmitter + " --rx " + receiver;
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The private folders zenth-link makes beside --out, left behind.
-std::vector<std::string> Leftovers(const ScratchFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(".out.", 0) == 0) names.push_back(name);
-    }
-    return names;
-}
 
 std::string LargestJobs() {
     return std::to_string(4 * std::max(1u, std::thread::hardware_concurrency()));
@@ -73,6 +57,7 @@ TEST_P(ZenthLinkHostile, OneLineItsStatusAndNoResult) {
     fs::create_directories(folder.File("out/plots"));
     folder.Write("out/summary.json", "{\"complete\": true}\n");
     folder.Write("out/pulse.png", "an earlier picture");
+    QuorvelZenthLink::WriteManifest(folder.File("out"));  // the results of an earlier run
 
     const ToolRun run = RunZenthLink(input.arguments + " --out out", folder, input.memoryLimitKb);
     EXPECT_EQ(run.status, input.status) << run.err;
@@ -85,7 +70,7 @@ TEST_P(ZenthLinkHostile, OneLineItsStatusAndNoResult) {
     }
     EXPECT_EQ(run.out.find("results in"), std::string::npos) << run.out;
     if (input.earlier == EarlierResults::Kept) {
-        EXPECT_EQ(Read(folder.File("out/pulse.png")), "an earlier picture")
+        EXPECT_EQ(ReadFile(folder.File("out/pulse.png")), "an earlier picture")
             << "refused before any work: --out untouched";
     } else {
         EXPECT_FALSE(fs::exists(folder.File("out")))
@@ -126,6 +111,41 @@ INSTANTIATE_TEST_SUITE_P(
                 "--ber: 'nan' is not a number from 1e-300 to 0.5" + linkHelp, EarlierResults::Kept},
         Hostile{"BerHexadecimal", link + " --ber 0x1p-3", 2,
                 "--ber: '0x1p-3' is not a number from 1e-300 to 0.5" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"RjHexadecimal", link + " --tx-rj 0x1p-40", 2,
+                "--tx-rj: Value 0x1p-40 is not a decimal number in 0 to 1e-10" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"NoiseHexadecimal", link + " --rx-noise 0x1p-3", 2,
+                "--rx-noise: Value 0x1p-3 is not a decimal number in 0 to 1" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"AccuracyHexadecimal", sweep + " --grid EQ_Level=1 --eye-accuracy 0x1p-10", 2,
+                "--eye-accuracy: Value 0x1p-10 is not a decimal number in 1e-06 to 0.1" +
+                    sweepHelp,
+                EarlierResults::Kept},
+        Hostile{"SbatchArrayAbbreviated", sweep + " --grid EQ_Level=1 --slurm --slurm-option=--arr=1",
+                2,
+                "--slurm-option: '--arr=1': sbatch reads --arr as --array, which zenth-link sets "
+                "itself" +
+                    sweepHelp,
+                EarlierResults::Kept},
+        Hostile{"SbatchOutputAbbreviated",
+                sweep + " --grid EQ_Level=1 --slurm --slurm-option=--outp=x.log", 2,
+                "--slurm-option: '--outp=x.log': sbatch reads --outp as --output, which "
+                "zenth-link sets itself" +
+                    sweepHelp,
+                EarlierResults::Kept},
+        Hostile{"PrbsHexadecimal", link + " --prbs 0x7", 2,
+                "--prbs: 0x7 not in {7,15,31}" + linkHelp, EarlierResults::Kept},
+        Hostile{"ImpulseSamplesHexadecimal", link + " --impulse-samples 0x100", 2,
+                "--impulse-samples: '0x100' is not a whole number in decimal digits" + linkHelp,
+                EarlierResults::Kept},
+        Hostile{"SbatchOptionOfAnyLength",
+                sweep + " --grid EQ_Level=1 --slurm --slurm-option=--" + std::string(100000, 'a') +
+                    "!",
+                2, "--slurm-option: '--aaaa...", EarlierResults::Kept},
+        Hostile{"ChannelInTheOutput", link + " --channel out/summary.json", 2,
+                "--channel out/summary.json: lies in --out out, which the results replace; move "
+                "it elsewhere or give another --out",
                 EarlierResults::Kept},
         Hostile{"SampleIntervalOverflows", link + " --sample-interval 1e400", 2,
                 "--sample-interval: '1e400' is not a number from 1e-15 to 1e-09" + linkHelp,
@@ -192,12 +212,14 @@ TEST(ZenthLinkHostileRuns, AllowedWorkerThreadsFitTwoGigabytes) {
     EXPECT_TRUE(fs::exists(folder.File("out/summary.json")));
 }
 
-// Links planted in an earlier output, and a link given as a file to dump
-// into, are replaced; what they point at is never written.
-TEST(ZenthLinkHostileRuns, LinksInTheOutputAreReplacedNeverFollowed) {
+// Links planted in an earlier output make it no longer the tool's: the run
+// is refused and leaves them as they are. A link given as a file to dump
+// into is replaced. What they point at is never written.
+TEST(ZenthLinkHostileRuns, LinksInTheOutputAreNeverFollowed) {
     ScratchFolder folder;
     fs::create_directories(folder.File("out/plots"));
     folder.Write("out/summary.json", "{}\n");
+    QuorvelZenthLink::WriteManifest(folder.File("out"));
     const std::vector<std::string> planted = {"pulse.png", "summary.json.partial", "plots/pulse.gp",
                                               "rx_init_debug_log.txt"};
     for (std::size_t i = 0; i < planted.size(); ++i) {
@@ -208,18 +230,22 @@ TEST(ZenthLinkHostileRuns, LinksInTheOutputAreReplacedNeverFollowed) {
     fs::create_symlink(victim, folder.File("wave.txt"));
 
     const ToolRun linkRun = RunZenthLink(link + " --rows 512 --bits 100 --out out", folder);
-    ASSERT_EQ(linkRun.status, 0) << linkRun.err;
+    EXPECT_EQ(linkRun.status, 2);
+    EXPECT_EQ(linkRun.err,
+              "zenth-link: --out out: holds plots/pulse.gp, which no earlier run of zenth-link "
+              "wrote there (or it was changed since); give a new or an empty folder (the folder "
+              "is replaced by the results)\n");
     const ToolRun run =
         RunZenthLink("run " + receiver + " --rows 256 --bits 20 --dump-wave wave.txt", folder);
     ASSERT_EQ(run.status, 0) << run.err;
 
     for (std::size_t i = 0; i < planted.size(); ++i) {
-        EXPECT_EQ(Read(folder.File("victim" + std::to_string(i))), "keep me") << planted[i];
+        EXPECT_EQ(ReadFile(folder.File("victim" + std::to_string(i))), "keep me") << planted[i];
     }
-    EXPECT_EQ(Read(victim), "keep me");
-    EXPECT_FALSE(fs::is_symlink(folder.File("out/pulse.png")));
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_TRUE(fs::is_symlink(folder.File("out/pulse.png")));
     EXPECT_FALSE(fs::is_symlink(folder.File("wave.txt")));
-    const std::string wave = Read(folder.File("wave.txt"));
+    const std::string wave = ReadFile(folder.File("wave.txt"));
     EXPECT_EQ(std::count(wave.begin(), wave.end(), '\n'), 20 * 64);
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }
@@ -243,8 +269,9 @@ TEST(ZenthLinkHostileRuns, AnOutputThatIsALinkOrAForeignFolderIsRefused) {
     const ToolRun foreign = RunZenthLink(link + " --out notes", folder);
     EXPECT_EQ(foreign.status, 2);
     EXPECT_EQ(foreign.err,
-              "zenth-link: --out notes: holds files but no summary.json of an earlier run; give "
-              "a new or an empty folder (the folder is replaced by the results)\n");
+              "zenth-link: --out notes: holds thesis.tex, which no earlier run of zenth-link "
+              "wrote there (or it was changed since); give a new or an empty folder (the folder "
+              "is replaced by the results)\n");
     EXPECT_TRUE(fs::exists(folder.File("notes/thesis.tex")));
 
     folder.Write("plain.txt", "");
@@ -371,14 +398,23 @@ TEST_P(ZenthLinkInterrupt, StopsEveryWorkerAndLeavesNothing) {
     int status = 0;
     ASSERT_EQ(waitpid(tool, &status, 0), tool);
     if (input.signal == SIGKILL) {
-        // Nothing can be cleaned up, but the workers die with the tool.
+        // Nothing can be cleaned up, but the workers die with the tool, and
+        // the next run with this --out clears away what the killed one left.
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_TRUE(WorkersEnd(folder.path()));
+        EXPECT_NE(Leftovers(folder), std::vector<std::string>());
+        const ToolRun rerun = RunZenthLink("sweep --tx " + knob + " --rx " + knob + " --channel " +
+                                               impulse +
+                                               " --sample-interval 1e-12 --bit-time 4e-12 --grid "
+                                               "rx.Hang=0 --out out",
+                                           folder);
+        EXPECT_EQ(rerun.status, 0) << rerun.err;
+        EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
         return;
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), input.status);
-    EXPECT_EQ(Read(folder.File("tool.err")), std::string("zenth-link: stopped by ") +
+    EXPECT_EQ(ReadFile(folder.File("tool.err")), std::string("zenth-link: stopped by ") +
                                                  strsignal(input.signal) +
                                                  "; no results written\n");
     EXPECT_FALSE(fs::exists(folder.File("out")));

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,13 +16,6 @@ namespace QuorvelZenthLinkTest {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void Pair(std::ostream& out, std::complex<double> value, TouchstoneFormat format) {
     char text[64];
@@ -44,6 +38,13 @@ void Pair(std::ostream& out, std::complex<double> value, TouchstoneFormat format
 double UnitScale(const std::string& unit) { return unit == "Hz" ? 1 : unit == "MHz" ? 1e6 : 1e9; }
 
 }  // namespace
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 ScratchFolder::ScratchFolder() {
     char pattern[] = "/tmp/qz-link-XXXXXX";
@@ -170,18 +171,30 @@ std::string EightPortText(const ClosedFormChannel& channel, double step, int cou
 }
 
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
-                     long memoryLimitKb) {
+                     long memoryLimitKb, long fileLimitBlocks) {
     const std::string out = folder.File("tool.out"), err = folder.File("tool.err");
-    const std::string limit =
+    std::string limit =
         memoryLimitKb > 0 ? "ulimit -v " + std::to_string(memoryLimitKb) + " && " : "";
+    // The tool's report on its standard output stays far below such a limit.
+    if (fileLimitBlocks > 0) limit += "ulimit -f " + std::to_string(fileLimitBlocks) + " && ";
     const std::string command = "cd '" + folder.path() + "' && " + limit + "'" QZ_ZENTH_LINK "' " +
                                 arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
     const int status = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
     return run;
+}
+
+std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::string& out) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("." + out + ".", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QuorvelZenthLink::Channel LoadTestChannel(const std::string& file, const std::string& lines,

@@ -8,6 +8,9 @@
 
 namespace QuorvelZenthLinkTest {
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A folder of its own for a test (tests run in parallel), removed at the end.
 class ScratchFolder {
 public:
@@ -79,9 +82,14 @@ struct ToolRun {
 };
 
 // Runs zenth-link with `arguments` (already shell-safe) in `folder`, under
-// an address-space limit when `memoryLimitKb` is not 0.
+// an address-space limit when `memoryLimitKb` is not 0 and a file-size limit
+// of `fileLimitBlocks` (of 512 bytes, as `ulimit -f` takes it) when not 0.
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
-                     long memoryLimitKb = 0);
+                     long memoryLimitKb = 0, long fileLimitBlocks = 0);
+
+// What zenth-link left beside `out` in `folder`: its private folders
+// (.OUT.partial-..., .OUT.earlier-...).
+std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::string& out = "out");
 
 // The channel zenth-link makes of `file` at its default sample interval
 // and bit time, with the victim `lines` and the aggressors' lines.

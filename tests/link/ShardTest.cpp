@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
+#include "Fnv1a.h"
 #include "SweepShard.h"
 
 using namespace QuorvelZenthLinkTest;
@@ -129,11 +130,29 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
         0);
     const std::string fingerprint = Summary(folder, "p1of3")["fingerprint"];
     std::filesystem::create_directory(folder.File("empty"));
-    // A part whose inputs were changed after it ran.
-    nlohmann::json edited = nlohmann::json::parse(Read(folder.File("p2of3/part.json")));
+    // Parts changed after they ran: their inputs, a number of a row, a row
+    // with its digest made again, a field removed, the file cut short; and
+    // a text nested too deep for any part.
+    const std::string original = Read(folder.File("p2of3/part.json"));
+    const auto spoilt = [&](const std::string& name, const std::string& text) {
+        std::filesystem::create_directory(folder.File(name));
+        folder.Write(name + "/part.json", text);
+    };
+    nlohmann::json edited = nlohmann::json::parse(original);
     edited["inputs"]["settings"]["ber"] = 1e-6;
-    std::filesystem::create_directory(folder.File("edited"));
-    folder.Write("edited/part.json", edited.dump());
+    spoilt("edited", edited.dump());
+    nlohmann::json row = nlohmann::json::parse(original);
+    row["rows"][0]["eye_height_v"] = 0.9;
+    spoilt("row", row.dump());
+    row["rows"][0]["eye_height_v"] = -0.5;
+    row.erase("digest");
+    row["digest"] = QuorvelZenthLink::Fnv1aHex(row.dump());
+    spoilt("negative", row.dump());
+    nlohmann::json fieldless = nlohmann::json::parse(original);
+    fieldless["rows"][1].erase("eye_width_s");
+    spoilt("fieldless", fieldless.dump());
+    spoilt("cut", original.substr(0, original.size() / 2));
+    spoilt("deep", "{\"inputs\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     const struct {
         std::string parts, error;
     } cases[] = {
@@ -149,6 +168,21 @@ TEST(Shard, MergeRefusesMissingDuplicatedForeignMisnumberedAndDamagedParts) {
              "\n"},
         {"p1of3 p2of3 empty",
          "zenth-link: empty: is not a part of a sweep: no regular file empty/part.json\n"},
+        {"p1of3 row p3of3",
+         "zenth-link: row: damaged part: its rows and settings do not give the digest its "
+         "part.json records (changed after the part ran)\n"},
+        {"p1of3 negative p3of3",
+         "zenth-link: negative: damaged part: row 0 holds a negative eye height, width or "
+         "bound\n"},
+        {"p1of3 fieldless p3of3",
+         "zenth-link: fieldless: damaged part: part.json lacks a field of a part, or holds one "
+         "of another kind\n"},
+        {"p1of3 deep p3of3",
+         "zenth-link: deep: damaged part: part.json nests deeper than 64 levels\n"},
+        {"p1of3 cut p3of3",
+         "zenth-link: cut: damaged part: part.json is cut short or is not JSON (at byte " +
+             std::to_string(original.size() / 2 + 1) + " of " +
+             std::to_string(original.size() / 2) + ")\n"},
     };
     for (const auto& bad : cases) {
         const ToolRun run = RunZenthLink("merge --out merged " + bad.parts, folder);

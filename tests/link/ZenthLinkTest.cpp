@@ -10,6 +10,7 @@
 #include <string>
 
 #include "LinkTestSupport.h"
+#include "ResultsManifest.h"
 
 using namespace QuorvelZenthLinkTest;
 
@@ -184,9 +185,11 @@ TEST_P(ZenthLinkBadInput, OneErrorLineNonZeroExitNoSummary) {
         }
         return text;
     };
-    // A summary of an earlier run must not pass for this one's.
+    // An earlier run's results (what it wrote, as its manifest lists it)
+    // are removed once the run starts: they must not pass for this one's.
     std::filesystem::create_directories(folder.File("out"));
     folder.Write("out/summary.json", "{\"complete\": true}\n");
+    QuorvelZenthLink::WriteManifest(folder.File("out"));
 
     const ToolRun run = RunZenthLink(fill(input.arguments) + " --out out", folder);
     EXPECT_NE(run.status, 0);
@@ -217,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotANumber", "nan.s2p",
                  "# GHz S MA R 50\n1 0 0 1 0 1 0 0 0\n2 0 0 nan 0 1 0 0 0\n", linkWith,
                  "FILE:3: 'nan' is not a finite number"},
+        BadInput{"HexadecimalInTouchstone", "hex.s2p",
+                 "# GHz S MA R 50\n1 0 0 1 0 1 0 0 0\n0x1p1 0 0 1 0 1 0 0 0\n", linkWith,
+                 "FILE:3: '0x1p1' is not a decimal number"},
+        BadInput{"HexadecimalInImpulseFile", "impulse.txt", "0.1\n0x1p-3\n", linkWith,
+                 "FILE:2: not a number in: 0x1p-3"},
         BadInput{"TruncatedLine", "short.s2p",
                  "! cut off\n# GHz S RI R 50\n1 0 0 1 0 1 0 0 0\n2 0 0 1\n", linkWith,
                  "FILE:4: 4 numbers where a 2-port line (frequency and 4 complex values) "

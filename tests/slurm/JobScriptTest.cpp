@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "SlurmJob.h"
 #include "SlurmJobScript.h"
 #include "SlurmSweep.h"
 
@@ -175,11 +177,45 @@ TEST(SlurmArrayRanges, WritesRunsOfTasksAsRanges) {
 
 TEST(SlurmSbatchOptions, OnlyLongOptionsThatLeaveTheArrayToUs) {
     for (const char* good : {"--qos=low", "--account=rf-lab", "--exclusive", "--mem=4G",
-                             "--constraint=a&b", "--comment=two words"}) {
+                             "--constraint=a&b", "--comment=two words", "--part=short",
+                             "--export=ALL", "--exclude=node1"}) {
         EXPECT_EQ(CheckSbatchOption(good), "") << good;
     }
     for (const char* bad : {"-p", "short", "--", "--=x", "---x", "--qos\n=low", "--mem=4G\n--x=y",
                             "--array=1-3", "--output=x", "--parsable", "--wrap=ls"}) {
         EXPECT_NE(CheckSbatchOption(bad), "") << bad;
+    }
+    // sbatch takes a start of a name that fits one option alone as that option.
+    const struct {
+        const char* given;
+        const char* refusal;
+    } abbreviated[] = {
+        {"--arr=1", "'--arr=1': sbatch reads --arr as --array, which zenth-link sets itself"},
+        {"--outp=x.log", "'--outp=x.log': sbatch reads --outp as --output, which zenth-link sets "
+                         "itself"},
+        {"--wra=ls", "'--wra=ls': sbatch reads --wra as --wrap, which zenth-link sets itself"},
+        {"--pars", "'--pars': sbatch reads --pars as --parsable, which zenth-link sets itself"},
+        {"--err=e", "'--err=e': sbatch reads --err as --error, which zenth-link sets itself"},
+        {"--a=1", "'--a=1': sbatch reads --a as --array, which zenth-link sets itself"},
+    };
+    for (const auto& option : abbreviated) {
+        EXPECT_EQ(CheckSbatchOption(option.given), option.refusal);
+    }
+}
+
+// What squeue lists is the job's tasks, each with its state; any other
+// text (a notice, a banner of a wrapper script) is no task to wait for.
+TEST(SlurmQueue, OnlyTheJobsTasksAreCounted) {
+    const JobTasks tasks = ParseQueuedTasks(
+        "812", "812_3 RUNNING\n812_[4-6,9%2] PENDING\n812_7 COMPLETING\n\n812_8 CONFIGURING\n");
+    EXPECT_TRUE(tasks.listed);
+    EXPECT_EQ(tasks.running, 3u);
+    EXPECT_EQ(tasks.pending, 1u);
+    EXPECT_FALSE(ParseQueuedTasks("812", "").listed);
+    for (const char* hostile :
+         {"slurm_load_jobs error: try again later\n", "Maintenance tonight: queue paused\n",
+          "813_1 RUNNING\n", "812 RUNNING\n", "812_1 running\n", "812_1\n",
+          "812_1 RUNNING extra\n"}) {
+        EXPECT_THROW(ParseQueuedTasks("812", hostile), std::runtime_error) << hostile;
     }
 }

@@ -40,8 +40,7 @@ struct ToolRun {
 };
 
 // Six points: two transmitter settings by three receiver settings. Threads,
-// so that a task's zenth-link itself dies when its first file write is
-// refused.
+// so that every write of a task is made by its zenth-link itself.
 std::vector<std::string> SweepOptions(const std::string& out) {
     return {"sweep",
             "--tx",
@@ -179,8 +178,8 @@ TEST_F(SlurmSweep, TaskKilledHalfWayIsRerunAloneByTheSameCommand) {
     const auto local = LocalResults();
     const std::vector<std::string> command =
         Plus(SweepOptions(File("cluster")), {"--slurm", "--shards", "3"});
-    // Task 2's first run dies by SIGXFSZ at its first file write, once it
-    // has started on its part.
+    // Task 2's first run fails at its first file write (a file-size limit
+    // of 0), once it has started on its part.
     const std::string hook =
         TaskHook("if [ \"$SLURM_ARRAY_TASK_ID\" = 2 ] && mkdir " + Quoted(File("killed")) +
                  " 2>/dev/null; then ulimit -f 0; fi");
@@ -190,10 +189,10 @@ TEST_F(SlurmSweep, TaskKilledHalfWayIsRerunAloneByTheSameCommand) {
     const std::string parts = File("cluster.slurm/parts");
     EXPECT_TRUE(fs::is_directory(parts + "/1") && fs::is_directory(parts + "/3"));
     EXPECT_FALSE(fs::exists(parts + "/2"));
-    // Half-way: it had begun its part in a private folder.
+    // It had begun its part in a private folder, which it removed.
     std::size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(parts)) entries += entry.exists();
-    EXPECT_EQ(entries, 3u) << "parts 1 and 3 and what task 2 left";
+    EXPECT_EQ(entries, 2u) << "parts 1 and 3 only";
     EXPECT_FALSE(fs::exists(File("cluster")));
 
     // Another sweep may not take over the work folder.

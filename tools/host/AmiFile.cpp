@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
 #include "AmiTree.h"
+#include "DecimalNumber.h"
 #include "KitError.h"
 #include "ParamClassify.h"
 #include "ParamTree.h"
@@ -51,13 +53,24 @@ std::string Joined(const std::vector<std::string>& values) {
     return list;
 }
 
-// strtod rather than stod: a number too large for a double is infinite,
-// not an exception.
-double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
+// A number as the models read one, within a double's range.
 bool IsNumber(const std::string& text) {
-    const int32_t type = ClassifyParamValue(text.c_str());
-    return type == ValueInteger || type == ValueReal;
+    double ignored = 0;
+    return QuorvelZenthSignal::ReadDecimal(text, ignored);
+}
+
+// The value of a text IsNumber accepted.
+double Number(const std::string& text) {
+    double value = 0;
+    QuorvelZenthSignal::ReadDecimal(text, value);
+    return value;
+}
+
+// Whether `value` lies on the grid first, first + step, ... (a step of a
+// Float parameter rarely divides the span exactly in binary).
+bool OnGrid(double value, double first, double step) {
+    const double k = (value - first) / step;
+    return std::fabs(k - std::round(k)) <= 1e-9 * std::max(1.0, std::fabs(k));
 }
 
 bool IsNumeric(const AmiDeclaration& declared) {
@@ -80,25 +93,59 @@ std::string TypeRefusal(const AmiDeclaration& declared, const std::string& value
     return "";
 }
 
-// Why the declaration does not allow the value: its Type, the bounds of its
-// Range or the entries of its List. Empty when it does.
+// Whether two values of a declaration are the same value of its Type.
+bool SameValue(const AmiDeclaration& declared, const std::string& a, const std::string& b) {
+    if (IsNumber(a) && IsNumber(b)) return Number(a) == Number(b);
+    return declared.type == "Boolean" ? SameWord(a, b) : a == b;
+}
+
+// The formats whose values span a minimum to a maximum: (Range typ min max),
+// (Increment typ min max delta), (Steps typ min max steps).
+bool IsSpan(const AmiDeclaration& declared) {
+    return declared.format == "Range" || declared.format == "Increment" ||
+           declared.format == "Steps";
+}
+
+// The step between the values a span allows; 0 for a Range, which allows
+// every value from its minimum to its maximum.
+double SpanStep(const AmiDeclaration& declared) {
+    const double low = Number(declared.values[1]), high = Number(declared.values[2]);
+    if (declared.format == "Increment") return Number(declared.values[3]);
+    if (declared.format == "Steps") return (high - low) / Number(declared.values[3]);
+    return 0;
+}
+
+// Why the declaration does not allow the value: its Type, the values its
+// format allows (a Value, the span of a Range, the grid of an Increment or
+// of Steps, the entries of a List or of a Corner). Empty when it does. Only
+// for a declaration whose values have the count its format needs.
 std::string Refusal(const AmiDeclaration& declared, const std::string& value,
                     const std::string& path) {
     const std::string type = TypeRefusal(declared, value);
     if (!type.empty()) return type + " (Type " + declared.type + " in " + path + ")";
-    if (declared.format == "Range" && declared.values.size() == 3 && IsNumber(value)) {
+    if (IsSpan(declared) && IsNumber(value)) {
         const double number = Number(value);
-        if (!(number >= Number(declared.values[1]) && number <= Number(declared.values[2]))) {
+        const double low = Number(declared.values[1]);
+        if (!(number >= low && number <= Number(declared.values[2]))) {
             return "outside the range " + declared.values[1] + " to " + declared.values[2] +
                    " that " + path + " declares";
         }
+        const double step = SpanStep(declared);
+        if (step > 0 && !OnGrid(number, low, step)) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.15g", step);
+            return "not one of the values from " + declared.values[1] + " in steps of " + shown +
+                   " that " + path + " declares";
+        }
+        return "";
     }
-    if (declared.format == "List") {
+    if (declared.format == "Value") {
+        if (SameValue(declared, declared.values[0], value)) return "";
+        return "not the value " + declared.values[0] + " that " + path + " fixes";
+    }
+    if (declared.format == "List" || declared.format == "Corner") {
         for (const std::string& entry : declared.values) {
-            const bool equal = IsNumber(entry) && IsNumber(value) ? Number(entry) == Number(value)
-                               : declared.type == "Boolean"       ? SameWord(entry, value)
-                                                                  : entry == value;
-            if (equal) return "";
+            if (SameValue(declared, entry, value)) return "";
         }
         return "not one of " + Joined(declared.values) + " that " + path + " declares";
     }
@@ -214,34 +261,30 @@ private:
         return declared;
     }
 
-    // The format's values and the Default as the Type, Range or List
-    // allows them: a simulator would otherwise pass a value the model
-    // cannot take.
+    // The format's values and the Default as the Type and the format allow
+    // them: a simulator would otherwise pass a value the model cannot take.
     void Check(const AmiDeclaration& declared) const {
         const std::string& name = declared.name;
-        if (declared.format == "Range") {
-            if (declared.values.size() != 3) {
-                Fail(declared.line, "the Range of " + name +
-                                        " needs a typical value, a minimum "
-                                        "and a maximum, not " +
-                                        std::to_string(declared.values.size()) + " values");
-            }
-            if (IsNumeric(declared) && IsNumber(declared.values[1]) &&
-                IsNumber(declared.values[2]) &&
-                Number(declared.values[1]) > Number(declared.values[2])) {
-                Fail(declared.line, "the Range of " + name + " has its minimum " +
-                                        declared.values[1] + " above its maximum " +
-                                        declared.values[2]);
-            }
+        const std::string& format = declared.format;
+        const std::size_t needed = NeededValues(format);
+        if (needed != 0 && declared.values.size() != needed) {
+            Fail(declared.line, "the " + format + " of " + name + " needs " + WhatItNeeds(format) +
+                                    ", not " + std::to_string(declared.values.size()) +
+                                    " values");
+        }
+        if (IsSpan(declared) && !IsNumeric(declared)) {
+            Fail(declared.line,
+                 "the " + format + " of " + name + " needs a number Type, not " + declared.type);
         }
         for (const std::string& value : declared.values) {
             const std::string why = TypeRefusal(declared, value);
             if (!why.empty()) {
-                Fail(declared.line, "the " + declared.format + " of " + name + " holds " + value +
-                                        ": " + why + " (Type " + declared.type + ")");
+                Fail(declared.line, "the " + format + " of " + name + " holds " + value + ": " +
+                                        why + " (Type " + declared.type + ")");
             }
         }
-        if (declared.format == "Range") {
+        if (IsSpan(declared)) CheckSpan(declared);
+        if (IsSpan(declared) || format == "Corner") {
             const std::string why = Refusal(declared, declared.values[0], path);
             if (!why.empty()) {
                 Fail(declared.line,
@@ -254,6 +297,40 @@ private:
                 Fail(declared.line,
                      "the Default " + declared.defaultValue + " of " + name + ": " + why);
             }
+        }
+    }
+
+    // How many values a format takes; 0 for a List, which takes any number.
+    static std::size_t NeededValues(const std::string& format) {
+        if (format == "Value") return 1;
+        if (format == "Range" || format == "Corner") return 3;
+        if (format == "Increment" || format == "Steps") return 4;
+        return 0;
+    }
+
+    static std::string WhatItNeeds(const std::string& format) {
+        if (format == "Value") return "one value";
+        if (format == "Corner") return "a typical, a slow and a fast value";
+        if (format == "Range") return "a typical value, a minimum and a maximum";
+        if (format == "Increment") return "a typical value, a minimum, a maximum and a step";
+        return "a typical value, a minimum, a maximum and a number of steps";
+    }
+
+    // The minimum, maximum and step of a Range, an Increment or Steps.
+    void CheckSpan(const AmiDeclaration& declared) const {
+        const std::string what = "the " + declared.format + " of " + declared.name;
+        const std::vector<std::string>& values = declared.values;
+        if (Number(values[1]) > Number(values[2])) {
+            Fail(declared.line,
+                 what + " has its minimum " + values[1] + " above its maximum " + values[2]);
+        }
+        if (declared.format == "Increment" && !(Number(values[3]) > 0)) {
+            Fail(declared.line, what + " has the step " + values[3] + "; it must be above 0");
+        }
+        if (declared.format == "Steps" &&
+            (ClassifyParamValue(values[3].c_str()) != ValueInteger || !(Number(values[3]) >= 1))) {
+            Fail(declared.line,
+                 what + " has " + values[3] + " steps; it must be a whole number of 1 or more");
         }
     }
 
@@ -284,8 +361,8 @@ void WriteGroup(std::ostream& out, const std::vector<std::pair<std::string, std:
 }  // namespace
 
 std::string AmiDeclaration::Chosen() const {
-    if (!defaultValue.empty()) return defaultValue;
-    return values.empty() ? "" : values[0];
+    if (values.empty()) return defaultValue;
+    return defaultValue.empty() || format == "Value" ? values[0] : defaultValue;
 }
 
 AmiFile AmiFile::Read(const std::string& path) {

@@ -27,8 +27,8 @@ struct AmiDeclaration {
 
     // Passed to the model in the parameter string.
     bool Passed() const { return usage == "In" || usage == "InOut"; }
-    // The value a simulator uses unless the user sets one: the Default, else
-    // the format's typical value.
+    // The value a simulator uses unless the user sets one: a Value's value,
+    // else the Default, else the format's typical value.
     std::string Chosen() const;
 };
 
@@ -40,8 +40,13 @@ public:
     // parameter tree, lacks Init_Returns_Impulse or GetWave_Exists, or
     // declares a parameter without Usage, Type or a format.
     // Also refuses a file that is not a regular file or is larger than
-    // maxFileBytes, two declarations of one name in a branch, and a Default
-    // or a format's value that its Type, Range or List does not allow.
+    // maxFileBytes, two declarations of one name in a branch, a format with
+    // the wrong number of values (Value 1, Range and Corner 3, Increment and
+    // Steps 4), a Range, Increment or Steps of a Type that is no number, of a
+    // minimum above its maximum, of a step not above 0 or of a number of
+    // steps that is not a whole number of 1 or more, and a Default or a
+    // format's value that its Type or format does not allow (a Default
+    // other than a Value's value, a typical value off an Increment's grid).
     static AmiFile Read(const std::string& path);
     // The same from the file's text; `path` names it in the messages.
     static AmiFile Parse(const std::string& text, const std::string& path);
@@ -63,7 +68,9 @@ public:
     // "(root (name value) ...)": every model-specific parameter that is
     // passed, in file order, with its chosen value or the setting given for
     // it. Throws KitError for a setting of a parameter that is not passed,
-    // is fixed by a Value, or whose value the declaration does not allow.
+    // is fixed by a Value, or whose value the declaration does not allow:
+    // outside a Range, Increment or Steps, off the grid of an Increment
+    // (min, min + delta, ... max) or of Steps, not in a List or a Corner.
     std::string ParameterString(const ParameterSettings& settings = {}) const;
 
 private:

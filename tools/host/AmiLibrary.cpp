@@ -6,7 +6,9 @@
 #include <dlfcn.h>
 #endif
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace QuorvelZenthHost {
 
@@ -50,10 +52,36 @@ void* Resolve(void* handle, const char* name, const std::string& path, bool requ
     return symbol;
 }
 
+// The file the user named, as a path: a bare file name would send the
+// loader searching its own folders (LD_LIBRARY_PATH, the system's) and load
+// whatever library of that name it finds first, or fail although the file
+// is here. A file of the working directory is named "./name".
+std::string AsPath(const std::string& path) {
+    const std::filesystem::path given(path);
+    if (given.has_parent_path() || given.has_root_path()) return path;
+    return (std::filesystem::path(".") / given).make_preferred().string();
+}
+
+// Only a regular file (or a link to one) is handed to the loader: a FIFO
+// would block it until a writer comes, a device or a folder has no library.
+void RequireRegularFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) return;  // the loader says
+    if (!std::filesystem::is_regular_file(status)) {
+        throw std::runtime_error("cannot load " + path + ": " +
+                                 (std::filesystem::is_directory(status)
+                                      ? std::string("a folder")
+                                      : std::string("not a regular file")) +
+                                 ", not a library");
+    }
+}
+
 }  // namespace
 
 AmiLibrary::AmiLibrary(const std::string& path) : libraryPath(path) {
-    handle = Open(path);
+    RequireRegularFile(path);
+    handle = Open(AsPath(path));
     if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + LoadError());
     try {
         init = reinterpret_cast<AmiInitFunction>(Resolve(handle, "AMI_Init", path, true));

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "DecimalNumber.h"
+
 namespace QuorvelZenthHost {
 
 namespace {
@@ -33,17 +35,13 @@ std::size_t Count(const std::string& option, const std::string& text, std::size_
     return static_cast<std::size_t>(value);
 }
 
-// A time in seconds: a finite decimal number, nothing after it.
+// A time in seconds: a decimal number, nothing around it.
 double Seconds(const std::string& option, const std::string& text) {
     const std::string accepted = option + " takes a time in seconds from " +
                                  Text(HostOptions::minInterval) + " to " +
                                  Text(HostOptions::maxInterval) + ", not '" + text + "'";
-    if (text.empty() || text.find_first_of(" \t\n\r\v\f") != std::string::npos) {
-        throw UsageError(accepted);
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(value) || value < HostOptions::minInterval ||
+    double value = 0;
+    if (!QuorvelZenthSignal::ReadDecimal(text, value) || value < HostOptions::minInterval ||
         value > HostOptions::maxInterval) {
         throw UsageError(accepted);
     }

@@ -92,10 +92,16 @@ void PrintWave(const char* label, long result, const std::vector<double>& wave, 
                 result, wave.size(), block, wave.empty() ? 0.0 : *low, wave.empty() ? 0.0 : *high);
 }
 
-// AMI_Init on the channel, the PRBS waveform through AMI_GetWave when
-// `getWave`, AMI_Close.
+// What a model's .ami file says it does; a library by path does both.
+struct Flows {
+    bool returnsImpulse = true;
+    bool getWave = true;
+};
+
+// AMI_Init on the channel, the PRBS waveform through AMI_GetWave when the
+// flows say so, AMI_Close.
 int DriveOne(const HostOptions& options, const ImpulseMatrix& channel, AmiLibrary& library,
-             const std::string& parameters, bool getWave) {
+             const std::string& parameters, const Flows& flows) {
     std::printf("library: %s\n", library.path().c_str());
     ImpulseMatrix matrix = channel;
     PrintImpulse("impulse in", matrix, options.sampleInterval);
@@ -104,11 +110,15 @@ int DriveOne(const HostOptions& options, const ImpulseMatrix& channel, AmiLibrar
     const long init = session.Init(matrix, options.sampleInterval, options.bitTime, parameters);
     std::printf("AMI_Init: result %ld\n", init);
     std::printf("message: %s\n", session.message().empty() ? "(none)" : session.message().c_str());
-    PrintImpulse("impulse out", matrix, options.sampleInterval);
-    Dump(options.impulseDump, matrix.values);
+    if (flows.returnsImpulse) {
+        PrintImpulse("impulse out", matrix, options.sampleInterval);
+        Dump(options.impulseDump, matrix.values);
+    } else {
+        std::printf("impulse out: none (Init_Returns_Impulse False)\n");
+    }
 
     long wave = 1;
-    if (!getWave) {
+    if (!flows.getWave || !library.hasGetWave()) {
         std::printf("AMI_GetWave: %s\n", library.hasGetWave() ? "not called" : "not exported");
     } else {
         std::vector<double> samples = ReceivedPrbs(options, channel);
@@ -124,7 +134,7 @@ int DriveOne(const HostOptions& options, const ImpulseMatrix& channel, AmiLibrar
 int DriveLibrary(const HostOptions& options) {
     const ImpulseMatrix channel = Channel(options);
     AmiLibrary library(options.libraries[0]);
-    return DriveOne(options, channel, library, options.parameters, library.hasGetWave());
+    return DriveOne(options, channel, library, options.parameters, Flows());
 }
 
 // The model as a simulator runs it from the kit: the flows its .ami file
@@ -132,6 +142,10 @@ int DriveLibrary(const HostOptions& options) {
 int DriveKitModel(const HostOptions& options) {
     const KitModel model = KitModel::Find(options.ibsFile, options.modelName);
     const AmiFile& ami = model.ami();
+    if (!ami.initReturnsImpulse() && !options.impulseDump.empty()) {
+        throw KitError("--dump-impulse: " + ami.path() +
+                       " declares Init_Returns_Impulse False; AMI_Init returns no impulse response");
+    }
     const std::string parameters = model.ParameterString(options.settings);
     const ImpulseMatrix channel = Channel(options);
     AmiLibrary library(model.libraryPath());
@@ -148,7 +162,8 @@ int DriveKitModel(const HostOptions& options) {
                 ami.initReturnsImpulse() ? "True" : "False",
                 ami.getWaveExists() ? "True" : "False");
     std::printf("parameters: %s\n", parameters.c_str());
-    return DriveOne(options, channel, library, parameters, ami.getWaveExists());
+    return DriveOne(options, channel, library, parameters,
+                    {ami.initReturnsImpulse(), ami.getWaveExists()});
 }
 
 int DriveLink(const HostOptions& options) {
@@ -221,6 +236,10 @@ int main(int argc, char** argv) {
         return options.link ? DriveLink(options) : DriveLibrary(options);
     } catch (const UsageError& error) {
         PrintError(std::string(error.what()) + " (ami_host --help shows the usage)");
+    } catch (const ModelOutputError& error) {
+        // The model failed, as when a call returns 0.
+        PrintError(error.what());
+        return 1;
     } catch (const std::bad_alloc&) {
         PrintError("not enough memory for this run");
     } catch (const std::runtime_error& error) {

@@ -2,11 +2,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "Commands.h"
 #include "InputError.h"
+#include "KitError.h"
+#include "KitModel.h"
 #include "ModelNotices.h"
 #include "OptionLimits.h"
+#include "SweepChannels.h"
 
 namespace QuorvelZenthLink {
 
@@ -100,8 +104,34 @@ ChannelOptions ChannelFor(const CommandOptions& options) {
     return channel;
 }
 
+std::vector<RunInput> ModelInputs(const ModelOptions& model, const std::string& prefix) {
+    std::vector<RunInput> inputs = {{"--" + prefix, model.library},
+                                    {"--" + prefix + "-ibs", model.ibs}};
+    if (model.ibs.empty()) return inputs;
+    try {
+        const QuorvelZenthHost::KitModel kit = QuorvelZenthHost::KitModel::Find(model.ibs, model.model);
+        inputs.push_back({"the library of --" + prefix + "-ibs", kit.libraryPath()});
+        inputs.push_back({"the .ami file of --" + prefix + "-ibs", kit.ami().path()});
+    } catch (const QuorvelZenthHost::KitError&) {
+        // A kit that cannot be read is refused, with its reason, when the model is opened.
+    }
+    return inputs;
+}
+
+void RefuseInputsInOut(const CommandOptions& options) {
+    std::vector<RunInput> inputs = ModelInputs(options.transmitter, "tx");
+    for (RunInput& input : ModelInputs(options.receiver, "rx")) inputs.push_back(std::move(input));
+    inputs.push_back({"--channel", options.channel.file});
+    inputs.push_back({"--channel-list", options.channelList});
+    for (const NamedChannelFile& channel : SweepChannelFiles(options.channels, options.channelList)) {
+        inputs.push_back({"--channel", channel.path});
+    }
+    RefuseInputsInside(options.out, inputs);
+}
+
 std::unique_ptr<LinkInputs> PrepareLink(const CommandOptions& options) {
     CheckSizes(options);
+    RefuseInputsInOut(options);
     auto inputs = std::make_unique<LinkInputs>(options.out);
     inputs->channel = LoadChannel(ChannelFor(options));
     inputs->transmitter = WithAbsolutePaths(options.transmitter);

@@ -54,6 +54,13 @@ void CheckSizes(const CommandOptions& options);
 // Throws InputError when `bytes` exceed MemoryBudget(), naming `what`.
 void CheckMemory(double bytes, const std::string& what);
 
+// The files a model of `link` or `sweep` is read from: its library, or its
+// kit's .ibs file with the library and the .ami file it names.
+std::vector<RunInput> ModelInputs(const ModelOptions& model, const std::string& prefix);
+// Refuses, before --out is touched, the inputs of `link` or `sweep` (the
+// models, the channel files and list) that lie in --out (OutputFolder.h).
+void RefuseInputsInOut(const CommandOptions& options);
+
 // What `link` and `sweep` start from, once CheckSizes passed: the output
 // folder (made first, so that an earlier run's results are gone whatever
 // fails next), the channel, and the two models' options with absolute

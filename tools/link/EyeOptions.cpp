@@ -1,8 +1,10 @@
 #include "EyeOptions.h"
 
 #include <cstdio>
-#include <exception>
 #include <string>
+
+#include "DecimalNumber.h"
+#include "OptionLimits.h"
 
 namespace QuorvelZenthLink {
 
@@ -16,22 +18,14 @@ CLI::Validator Within(double low, double high) {
     return CLI::Validator(
         [low, high, text](std::string& input) -> std::string {
             double value = 0;
-            try {
-                std::size_t used = 0;
-                value = std::stod(input, &used);
-                if (used != input.size()) return "Value " + input + " is not a number in " + text;
-            } catch (const std::exception&) {
-                return "Value " + input + " is not a number in " + text;
+            if (!QuorvelZenthSignal::ReadDecimal(input, value)) {
+                return "Value " + input + " is not a decimal number in " + text;
             }
             if (!(value >= low && value <= high)) return "Value " + input + " not in range " + text;
             return std::string();
         },
         "NUMBER in [" + text + "]");
 }
-
-// Beyond these the jitter spans many bits and the kernel grows past use.
-constexpr double kLargestRj = 1e-10;
-constexpr double kLargestJitter = 2.5e-10;
 
 // Notes that the option was given, so that a kit's value does not replace it.
 CLI::Option* Noted(CLI::Option* option, LinkSettings& link, const std::string& name) {
@@ -51,22 +45,22 @@ void Seconds(CLI::App& command, const std::string& name, double& value, const st
 
 void AddEyeOptions(CLI::App& command, LinkSettings& link) {
     JitterNoise& j = link.jitterNoise;
-    Seconds(command, "--tx-rj", j.txRj, "transmitter random jitter, Gaussian rms", kLargestRj,
+    Seconds(command, "--tx-rj", j.txRj, "transmitter random jitter, Gaussian rms", Limits::largestRj,
             link);
-    Seconds(command, "--rx-rj", j.rxRj, "receiver random jitter, Gaussian rms", kLargestRj, link);
+    Seconds(command, "--rx-rj", j.rxRj, "receiver random jitter, Gaussian rms", Limits::largestRj, link);
     Seconds(command, "--tx-dj", j.txDj, "transmitter deterministic jitter, uniform on +-Dj",
-            kLargestJitter, link);
+            Limits::largestJitter, link);
     Seconds(command, "--rx-dj", j.rxDj, "receiver deterministic jitter, uniform on +-Dj",
-            kLargestJitter, link);
+            Limits::largestJitter, link);
     Seconds(command, "--tx-dcd", j.txDcd, "transmitter duty-cycle distortion, dual-Dirac at +-DCD",
-            kLargestJitter, link);
+            Limits::largestJitter, link);
     Seconds(command, "--rx-dcd", j.rxDcd, "receiver duty-cycle distortion, dual-Dirac at +-DCD",
-            kLargestJitter, link);
+            Limits::largestJitter, link);
     Noted(command.add_option("--rx-noise", j.rxNoise,
                              "receiver noise at the decision point, Gaussian rms, V (0 to 1)"),
           link, "rx-noise")
         ->capture_default_str()
-        ->check(Within(0.0, 1.0));
+        ->check(Within(0.0, Limits::largestNoise));
     command
         .add_option("--eye-accuracy", link.accuracy,
                     "error bound to aim at for the statistical eye height, V (1e-6 to 0.1)")

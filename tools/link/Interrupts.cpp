@@ -10,13 +10,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "ModelSession.h"
 #include "ModelStderr.h"
+#include "OptionLimits.h"
 
 extern char** environ;
 
@@ -64,7 +68,9 @@ Undo& Pending() {
     return *undo;
 }
 
-[[noreturn]] void Stop(int signal) {
+// Kills the children, undoes what the run started and ends the process
+// with `status`, after the line "zenth-link: WHAT".
+[[noreturn]] void EndRun(int status, const std::string& what) {
     Undo& undo = Pending();
     undo.lock.lock();  // held until the process ends: no result is renamed into place now
     for (pid_t child : undo.children) kill(child, SIGKILL);
@@ -74,10 +80,34 @@ Undo& Pending() {
         std::filesystem::remove_all(folder, ignored);
     }
     // On a new line when a progress bar may be drawn.
-    dprintf(ToolStderr(), "%szenth-link: stopped by %s; no results written\n",
-            isatty(ToolStderr()) == 1 ? "\n" : "", strsignal(signal));
+    dprintf(ToolStderr(), "%szenth-link: %s\n", isatty(ToolStderr()) == 1 ? "\n" : "",
+            what.c_str());
     if (!undo.note.empty()) dprintf(ToolStderr(), "zenth-link: %s\n", undo.note.c_str());
-    _exit(128 + signal);
+    _exit(status);
+}
+
+[[noreturn]] void Stop(int signal) {
+    EndRun(128 + signal, std::string("stopped by ") + strsignal(signal) + "; no results written");
+}
+
+// Set in a worker process only.
+std::function<void(const std::string&)>& WorkerReport() {
+    static auto* report = new std::function<void(const std::string&)>();
+    return *report;
+}
+
+// Runs at exit(): when a model called it from inside a call, the run is a
+// model's failure, not a success with nothing written.
+void OnExit() {
+    const std::string call = QuorvelZenthHost::ModelSession::CallInProgress();
+    if (call.empty()) return;
+    const std::string what =
+        "a model ended the process (it called exit) inside " + call + "; no results written";
+    if (WorkerReport()) {
+        WorkerReport()(what);
+        _exit(1);
+    }
+    EndRun(1, what);
 }
 
 template <typename T>
@@ -91,6 +121,13 @@ void HandleInterrupts() {
     // A reader that goes away (`| head`) must not end the run half-way, with
     // its private folder left behind: output to it just fails from then on.
     ::signal(SIGPIPE, SIG_IGN);
+    // Nor a file-size limit: a write beyond it fails (EFBIG) like one to a
+    // full disk, and the run reports it and removes what it wrote.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // Threads that a model ends at the same moment each take an exit
+    // handler of their own, and one that found none would end the process
+    // with the model's status: one for every thread that can be in a model.
+    for (unsigned thread = 0; thread <= LargestJobs(); ++thread) std::atexit(OnExit);
     const sigset_t signals = Stopping();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
@@ -129,6 +166,10 @@ void KeepOnInterrupt(const std::string& folder) {
 
 std::unique_lock<std::mutex> HoldInterrupts() {
     return std::unique_lock<std::mutex>(Pending().lock);
+}
+
+void ReportModelExitsTo(std::function<void(const std::string&)> report) {
+    WorkerReport() = std::move(report);
 }
 
 bool PrepareWorkerProcess(pid_t parent) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,7 +17,18 @@ namespace QuorvelZenthLink {
 // Call first in main, before any thread starts: the signals are blocked in
 // every thread and taken by one thread of their own, so a worker thread is
 // never interrupted in the middle of a model call.
+//
+// Two other ways a run can end half-way are handled the same way: a model
+// library that ends the process from inside a call (exit) makes the tool
+// exit with status 1, naming the model and the call, with the same clean-up;
+// and a file-size limit (ulimit -f) makes a write fail with its cause
+// instead of killing the tool with SIGXFSZ.
 void HandleInterrupts();
+
+// In a forked worker: a model that ends the worker from inside a call is
+// reported through `report` (which the parent reads) before the worker
+// ends with status 1, instead of cleaning up what belongs to the parent.
+void ReportModelExitsTo(std::function<void(const std::string&)> report);
 
 // A child process to kill when the run is interrupted.
 void WatchChild(pid_t child);

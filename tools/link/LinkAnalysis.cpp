@@ -31,8 +31,8 @@ LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, cons
       settings(linkSettings),
       txOverrides(txSettings),
       rxOverrides(rxSettings),
-      txSession(transmitter.library()),
-      rxSession(receiver.library()) {}
+      txSession(transmitter.library(), transmitter.Who()),
+      rxSession(receiver.library(), receiver.Who()) {}
 
 void LinkAnalysis::Init(ModelSession& session, ModelSource& model, const ParameterValues& overrides,
                         ModelInit& record, ImpulseMatrix& matrix, const std::string& whose) {
@@ -73,7 +73,8 @@ void LinkAnalysis::RunStatistical() {
     ImpulseMatrix shaped = source;
     std::vector<std::size_t> victimSide{0};
     for (std::size_t a = 1; a < source.columns; ++a) {
-        aggressorSessions.push_back(std::make_unique<ModelSession>(tx.library()));
+        aggressorSessions.push_back(std::make_unique<ModelSession>(
+            tx.library(), tx.Who() + " of aggressor " + std::to_string(a)));
         ImpulseMatrix own = Columns(source, {a});
         ModelInit record;
         Init(*aggressorSessions.back(), tx, txOverrides, record, own, " of aggressor " + std::to_string(a));
@@ -104,8 +105,8 @@ void LinkAnalysis::RunStatistical() {
 
 void LinkAnalysis::RunTimeDomain() {
     for (ModelSource* model : {&tx, &rx}) {
-        if (!model->library().hasGetWave()) {
-            skipped = "the " + model->role() + " " + model->name() + " does not export AMI_GetWave";
+        if (!model->callsGetWave()) {
+            skipped = model->whyNoGetWave();
             return;
         }
     }

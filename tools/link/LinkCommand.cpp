@@ -79,6 +79,9 @@ int LinkCommand(const CommandOptions& options) {
                                 settings.bitTime);
     auto rx =
         ModelSource::Open(inputs->receiver, "receiver", settings.sampleInterval, settings.bitTime);
+    // Both flows start from the impulse each model's AMI_Init returns: the
+    // statistical eye, and the time-domain eye's phase and flow check.
+    for (const ModelSource* model : {tx.get(), rx.get()}) model->RequireImpulse("zenth-link link");
     TakeKitJitterNoise(settings, *tx, *rx);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),

@@ -74,9 +74,24 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
     }
     if (options.ibs.empty()) {
         source->Load(options.library);
-        source->AskLibrary(options, sampleInterval, bitTime);
+        const SelfDescription said = source->AskLibrary(sampleInterval, bitTime);
+        if (!said.model.empty()) {
+            if (!options.model.empty() && options.model != said.model) {
+                throw InputError("unknown model '" + options.model + "': " + options.library +
+                                 " is the model " + said.model);
+            }
+            source->modelName = said.model;
+            source->readParameters = said.parameters;
+        } else {
+            source->modelName =
+                options.model.empty() ? NameFromFile(options.library) : options.model;
+        }
+        if (!source->loaded->hasGetWave()) {
+            source->noGetWave = "the " + role + " " + source->modelName +
+                                " does not export AMI_GetWave";
+        }
     } else {
-        source->TakeFromKit(options, given);
+        source->TakeFromKit(options, given, sampleInterval, bitTime);
     }
     for (auto& parameter : given) {
         source->CheckParameter(parameter.first);
@@ -99,40 +114,56 @@ void ModelSource::Load(const std::string& path) {
     libraryIdentity = IdentifyLibrary(*loaded);
 }
 
-void ModelSource::AskLibrary(const ModelOptions& options, double sampleInterval, double bitTime) {
+ModelSource::SelfDescription ModelSource::AskLibrary(double sampleInterval, double bitTime) {
     QuorvelZenthSignal::ImpulseMatrix probe;
     probe.rows = 16;
     probe.columns = 1;
     probe.values.assign(probe.rows, 0.0);
-    QuorvelZenthHost::ModelSession session(*loaded);
+    QuorvelZenthHost::ModelSession session(*loaded,
+                                           "the " + roleName + " " + libraryIdentity.path);
     session.Init(probe, sampleInterval, bitTime, "");
     const InitNotices notices = SplitNotices(session.message());
     session.Close();
-
-    if (!notices.model.empty()) {
-        if (!options.model.empty() && options.model != notices.model) {
-            throw InputError("unknown model '" + options.model + "': " + options.library +
-                             " is the model " + notices.model);
-        }
-        modelName = notices.model;
-        readParameters = notices.defaulted;
-    } else {
-        modelName = options.model.empty() ? NameFromFile(options.library) : options.model;
-    }
+    return {notices.model, notices.defaulted};
 }
 
-void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues& given) {
+void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues& given,
+                              double sampleInterval, double bitTime) {
     if (options.model.empty()) {
         throw InputError("the " + roleName + " from " + options.ibs + " needs its model name");
     }
     try {
         const QuorvelZenthHost::KitModel kit =
             QuorvelZenthHost::KitModel::Find(options.ibs, options.model);
+        const QuorvelZenthHost::AmiFile& ami = kit.ami();
         kit.ParameterString(given);  // refuses what the .ami file does not allow
         Load(kit.libraryPath());
         ibsFile = options.ibs;
-        modelName = kit.ami().rootName();
-        for (const QuorvelZenthHost::AmiDeclaration& declaration : kit.ami().parameters()) {
+        ibsModel = kit.name();
+        modelName = ami.rootName();
+        const std::string where = options.ibs + ":" + std::to_string(kit.executable().line) +
+                                  ": the library " + kit.libraryPath() + " of " + kit.name();
+        // A kit whose Executable line names another model's library would
+        // have that model run in this one's place.
+        const SelfDescription said = AskLibrary(sampleInterval, bitTime);
+        if (!said.model.empty() && said.model != modelName) {
+            throw InputError(where + " is the model " + said.model + ", not " + modelName +
+                             " that " + ami.path() + " names");
+        }
+        if (ami.getWaveExists() && !loaded->hasGetWave()) {
+            throw InputError(where + " does not export AMI_GetWave, which " + ami.path() +
+                             " declares (GetWave_Exists True)");
+        }
+        if (!ami.getWaveExists()) {
+            noGetWave = "the " + roleName + " " + modelName + ": " + ami.path() +
+                        " declares GetWave_Exists False";
+        }
+        if (!ami.initReturnsImpulse()) {
+            noImpulse = "the " + roleName + " " + modelName + ": " + ami.path() +
+                        " declares Init_Returns_Impulse False, so its AMI_Init returns no "
+                        "impulse response";
+        }
+        for (const QuorvelZenthHost::AmiDeclaration& declaration : ami.parameters()) {
             if (!declaration.Passed()) continue;
             readParameters.push_back(declaration.name);
             fixedSettings.emplace_back(declaration.name, declaration.Chosen());
@@ -140,6 +171,14 @@ void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues
     } catch (const QuorvelZenthHost::KitError& error) {
         throw InputError(error.what());
     }
+}
+
+std::string ModelSource::Who() const {
+    return "the " + roleName + " " + modelName + " (" + libraryIdentity.path + ")";
+}
+
+void ModelSource::RequireImpulse(const std::string& use) const {
+    if (!noImpulse.empty()) throw InputError(noImpulse + "; " + use + " needs one");
 }
 
 void ModelSource::CheckParameter(const std::string& parameter) const {

@@ -35,11 +35,14 @@ public:
     // parameter name is passed on to it. A model of a kit is taken as its
     // .ibs and .ami files declare it: the library of this platform's
     // Executable line, the parameters the .ami file passes, each at its
-    // default unless set. `role` names it in messages ("transmitter").
-    // Throws InputError: a library that does not load, a kit file that is
-    // missing or malformed, a model name that is not the library's or the
-    // kit's, an unknown parameter, a malformed setting or one the .ami file
-    // does not allow.
+    // default unless set; its library must be the model the .ami file names
+    // (when the library names itself in AMI_Init's message) and export
+    // AMI_GetWave when the file says GetWave_Exists True. `role` names it in
+    // messages ("transmitter"). Throws InputError: a library that does not
+    // load, a kit file that is missing or malformed, a kit's library that is
+    // another model, a model name that is not the library's or the kit's, an
+    // unknown parameter, a malformed setting or one the .ami file does not
+    // allow.
     static std::unique_ptr<ModelSource> Open(const ModelOptions& options, const std::string& role,
                                              double sampleInterval, double bitTime);
 
@@ -47,8 +50,25 @@ public:
     const std::string& role() const { return roleName; }
     const std::string& name() const { return modelName; }
     const LibraryIdentity& identity() const { return libraryIdentity; }
-    // The .ibs file the model was found through; empty for a library by path.
+    // "the receiver Larkspur (PATH)", for messages about the model.
+    std::string Who() const;
+    // The .ibs file the model was found through and the [Model] there;
+    // empty for a library by path.
     const std::string& kitFile() const { return ibsFile; }
+    const std::string& kitModel() const { return ibsModel; }
+    // Whether a simulator calls its AMI_GetWave: the library exports it and
+    // the kit's .ami file does not say GetWave_Exists False. When not,
+    // whyNoGetWave() says why.
+    bool callsGetWave() const { return noGetWave.empty(); }
+    const std::string& whyNoGetWave() const { return noGetWave; }
+    // Whether the impulse its AMI_Init returns is the model's: not when the
+    // kit's .ami file says Init_Returns_Impulse False. When not,
+    // whyNoImpulse() says why.
+    bool returnsImpulse() const { return noImpulse.empty(); }
+    const std::string& whyNoImpulse() const { return noImpulse; }
+    // Throws InputError naming the model and its .ami file when its AMI_Init
+    // returns no impulse response, which `use` needs.
+    void RequireImpulse(const std::string& use) const;
     // The parameters the model reads, in its order; empty when it did not say.
     const std::vector<std::string>& parameters() const { return readParameters; }
     const ParameterValues& settings() const { return fixedSettings; }
@@ -61,14 +81,23 @@ public:
 
 private:
     void Load(const std::string& path);
-    void AskLibrary(const ModelOptions& options, double sampleInterval, double bitTime);
-    void TakeFromKit(const ModelOptions& options, const ParameterValues& given);
+    // The name the library gives itself in AMI_Init's message and the
+    // parameters it says it took at their defaults, from one AMI_Init with
+    // an empty parameter string.
+    struct SelfDescription {
+        std::string model;
+        std::vector<std::string> parameters;
+    };
+    SelfDescription AskLibrary(double sampleInterval, double bitTime);
+    void TakeFromKit(const ModelOptions& options, const ParameterValues& given,
+                     double sampleInterval, double bitTime);
 
     std::unique_ptr<QuorvelZenthHost::AmiLibrary> loaded;
     std::string roleName;
     std::string modelName;
     LibraryIdentity libraryIdentity;
-    std::string ibsFile;
+    std::string ibsFile, ibsModel;
+    std::string noGetWave, noImpulse;
     std::vector<std::string> readParameters;
     ParameterValues fixedSettings;
 };

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <regex>
 #include <thread>
 
 namespace QuorvelZenthLink {
@@ -26,13 +24,6 @@ double AddressSpaceInUse() {
 }
 
 }  // namespace
-
-bool ReadDecimal(const std::string& text, double& value) {
-    static const std::regex decimal("[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?");
-    if (!std::regex_match(text, decimal)) return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value);
-}
 
 std::size_t MemoryBudget() {
     double limit =

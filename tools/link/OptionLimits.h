@@ -21,14 +21,15 @@ constexpr std::size_t largestBits = std::size_t{1} << 24;
 constexpr std::size_t largestWaveSamples = std::size_t{1} << 26;  // bits x samples per bit
 constexpr std::size_t largestBlock = std::size_t{1} << 20;
 constexpr double smallestBer = 1e-300, largestBer = 0.5;
+// Beyond these the jitter spans many bits and the kernel grows past use;
+// they hold for a kit's reserved parameters as for the options.
+constexpr double largestRj = 1e-10;      // s, Gaussian rms
+constexpr double largestJitter = 2.5e-10;  // s, Dj and DCD
+constexpr double largestNoise = 1;       // V rms at the decision point
 constexpr unsigned jobsPerCore = 4;
 constexpr std::size_t largestGrid = 100000;  // sweep points, and values of one axis
 
 }  // namespace Limits
-
-// A finite number written in decimal, as the models read numbers: no
-// hexadecimal, infinity, NaN or text around it. False for anything else.
-bool ReadDecimal(const std::string& text, double& value);
 
 // What this process may allocate without risk: half of the smallest of
 // the machine's memory, the address space its limit leaves free and the

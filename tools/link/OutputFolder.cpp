@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
 
-#include "Gnuplot.h"
 #include "InputError.h"
 #include "Interrupts.h"
 #include "OutputFile.h"
+#include "ResultsManifest.h"
+#include "Utf8Text.h"
 
 namespace QuorvelZenthLink {
 
@@ -22,23 +22,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of a unique name beginning with `stem`, with the permissions a
-// plain mkdir would give it (mkdtemp makes it private to the user).
-std::string MakeUniqueFolder(const std::string& stem) {
-    std::vector<char> name(stem.begin(), stem.end());
-    const std::string suffix = "-XXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) return std::string();
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(name.data(), 0777 & ~mask);
-    return name.data();
+// Whether `inner` (resolved) is `outer` or lies below it.
+bool Within(const fs::path& inner, const fs::path& outer) {
+    auto at = inner.begin();
+    for (const fs::path& part : outer) {
+        if (part.empty()) continue;  // the empty name after a trailing separator
+        if (at == inner.end() || *at != part) return false;
+        ++at;
+    }
+    return true;
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+// The private folders beside --out: `kind` is "partial" (the run's results
+// as they are written) or "earlier" (an earlier run's, on their way out).
+std::string Stem(const std::string& out, const char* kind) {
+    const fs::path target(out);
+    return (target.parent_path() / ("." + target.filename().string() + "." + kind)).string();
+}
+
+// Moves an earlier run's results out of the way, then removes them: a
+// removal that stops half-way leaves no half of them under --out.
+void ClearEarlierResults(const std::string& option, const std::string& out) {
+    if (!CheckOutputFolder(option, out)) return;
+    std::unique_ptr<PrivateFolder> aside;
+    try {
+        aside = std::make_unique<PrivateFolder>(Stem(out, "earlier"));
+    } catch (const std::runtime_error& error) {
+        throw InputError("--out " + option,
+                         std::string("cannot remove the earlier results: ") + error.what());
+    }
+    RemoveOnInterrupt(aside->path());
+    std::error_code error;
+    if (std::rename(out.c_str(), (aside->path() + "/results").c_str()) != 0) {
+        const std::string cause = std::strerror(errno);
+        fs::remove_all(aside->path(), error);
+        KeepOnInterrupt(aside->path());
+        throw InputError("--out " + option, "cannot remove the earlier results: " + cause);
+    }
+    fs::remove_all(aside->path(), error);  // never follows a link
+    KeepOnInterrupt(aside->path());
+    if (error) {
+        throw InputError("--out " + option, "cannot remove the earlier results in " +
+                                                aside->path() + ": " + error.message());
+    }
 }
 
 }  // namespace
@@ -55,97 +81,110 @@ bool CheckOutputFolder(const std::string& option, const std::string& out) {
                          "is a symbolic link; give the folder itself (links are not followed)");
     }
     if (!S_ISDIR(status.st_mode)) throw InputError("--out " + option, "exists and is not a folder");
-    std::error_code error;
-    const bool empty = fs::is_empty(out, error);
-    if (error) throw InputError("--out " + option, "cannot be read: " + error.message());
-    if (!empty && !IsRegularFile(out + "/summary.json")) {
+    const std::string foreign = FirstForeignEntry(out);
+    if (!foreign.empty()) {
         throw InputError("--out " + option,
-                         "holds files but no summary.json of an earlier run; give a new or an "
-                         "empty folder (the folder is replaced by the results)");
+                         "holds " + foreign +
+                             ", which no earlier run of zenth-link wrote there (or it was "
+                             "changed since); give a new or an empty folder (the folder is "
+                             "replaced by the results)");
     }
     return true;
 }
 
-namespace {
-
-// Checks what is at --out now and clears away an earlier run's results.
-void ClearEarlierResults(const std::string& option, const std::string& out,
-                         const std::string& parent) {
-    if (!CheckOutputFolder(option, out)) return;
+void RefuseInputsInside(const std::string& out, const std::vector<RunInput>& inputs) {
     std::error_code error;
-    // Out of the way first, so that a removal that stops half-way leaves no
-    // half of the earlier results under --out.
-    const std::string aside =
-        MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() + ".earlier");
-    if (aside.empty()) {
-        throw InputError("--out " + option,
-                         std::string("cannot remove the earlier results: ") + std::strerror(errno));
-    }
-    RemoveOnInterrupt(aside);
-    if (std::rename(out.c_str(), (aside + "/results").c_str()) != 0) {
-        const std::string cause = std::strerror(errno);
-        fs::remove(aside, error);
-        KeepOnInterrupt(aside);
-        throw InputError("--out " + option, "cannot remove the earlier results: " + cause);
-    }
-    fs::remove_all(aside, error);  // never follows a link
-    KeepOnInterrupt(aside);
-    if (error) {
-        throw InputError("--out " + option,
-                         "cannot remove the earlier results in " + aside + ": " + error.message());
+    const fs::path folder = fs::weakly_canonical(fs::absolute(out, error), error);
+    if (error) return;  // what cannot be resolved is refused where it is used
+    for (const RunInput& input : inputs) {
+        if (input.path.empty()) continue;
+        const fs::path resolved = fs::weakly_canonical(fs::absolute(input.path, error), error);
+        if (error || !Within(resolved, folder)) continue;
+        throw InputError(input.option + " " + input.path,
+                         "lies in --out " + out +
+                             ", which the results replace; move it elsewhere or give another "
+                             "--out");
     }
 }
-
-}  // namespace
 
 OutputFolder::OutputFolder(const std::string& given) : option(given) {
     std::error_code error;
     out = fs::absolute(given, error).lexically_normal().string();
     while (out.size() > 1 && out.back() == '/') out.pop_back();
-    const std::string parent = fs::path(out).parent_path().string();
+    const fs::path parent = fs::path(out).parent_path();
     if (error || given.empty() || out == "/" || fs::path(out).filename() == "..") {
         throw InputError("--out '" + given + "': give the path of a folder to make");
     }
-    fs::create_directories(parent, error);
-    if (error) {
-        throw InputError("--out " + given,
-                         "cannot make the folder " + parent + ": " + error.message());
+    // The folders above --out that are not there yet, made one by one so
+    // that a run that fails removes them again.
+    std::vector<fs::path> missing;
+    for (fs::path above = parent; !above.empty() && !fs::exists(fs::symlink_status(above, error));
+         above = above.parent_path()) {
+        missing.insert(missing.begin(), above);
+        if (above == above.root_path()) break;
     }
-    ClearEarlierResults(given, out, parent);
-    working = MakeUniqueFolder(parent + "/." + fs::path(out).filename().string() + ".partial");
-    if (working.empty()) {
+    try {
+        for (const fs::path& folder : missing) {
+            if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+                throw InputError("--out " + given, "cannot make the folder " + folder.string() +
+                                                       ": " + std::strerror(errno));
+            }
+            madeFolders.push_back(folder.string());
+        }
+        struct stat status;
+        if (stat(parent.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+            throw InputError("--out " + given, "cannot make the folder " + parent.string() +
+                                                   ": " + std::strerror(ENOTDIR));
+        }
+        ClearEarlierResults(given, out);
+        PrivateFolder::RemoveDead(Stem(out, "partial"));
+        PrivateFolder::RemoveDead(Stem(out, "earlier"));
+        working = std::make_unique<PrivateFolder>(Stem(out, "partial"));
+        RemoveOnInterrupt(path());
+        if (mkdir(plots().c_str(), 0777) != 0) {
+            throw InputError("--out " + given,
+                             "cannot make a folder in " + path() + ": " + std::strerror(errno));
+        }
+    } catch (const std::runtime_error& failure) {
+        Abandon();
+        if (dynamic_cast<const InputError*>(&failure) != nullptr) throw;
         throw InputError("--out " + given,
-                         "cannot make a folder in " + parent + ": " + std::strerror(errno));
-    }
-    RemoveOnInterrupt(working);
-    if (mkdir(plots().c_str(), 0777) != 0) {
-        throw InputError("--out " + given,
-                         "cannot make a folder in " + working + ": " + std::strerror(errno));
+                         "cannot make a folder in " + parent.string() + ": " + failure.what());
     }
 }
 
 OutputFolder::~OutputFolder() {
-    if (committed || working.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(working, ignored);
-    KeepOnInterrupt(working);
+    if (!committed) Abandon();
 }
 
-void OutputFolder::WriteSummary(const nlohmann::json& summary) const {
+void OutputFolder::Abandon() {
+    if (working != nullptr) {
+        std::error_code ignored;
+        fs::remove_all(path(), ignored);
+        KeepOnInterrupt(path());
+    }
+    // Only folders it made and left empty: rmdir removes nothing else.
+    for (auto at = madeFolders.rbegin(); at != madeFolders.rend(); ++at) rmdir(at->c_str());
+}
+
+void OutputFolder::WriteSummary(nlohmann::json summary) const {
+    EscapeNonUtf8(summary);
     QuorvelZenthSignal::WriteTextFile(File("summary.json"), summary.dump(2) + "\n");
 }
 
 void OutputFolder::Commit() {
+    working->Unmark();
+    WriteManifest(path());
     {
         const auto hold = HoldInterrupts();
-        if (std::rename(working.c_str(), out.c_str()) != 0) {
-            throw std::runtime_error("cannot move the results from " + working + " to --out " +
+        if (std::rename(path().c_str(), out.c_str()) != 0) {
+            throw std::runtime_error("cannot move the results from " + path() + " to --out " +
                                      out + ": " + std::strerror(errno));
         }
         committed = true;
     }
     // An interrupt from now on finds nothing under the private name.
-    KeepOnInterrupt(working);
+    KeepOnInterrupt(path());
 }
 
 }  // namespace QuorvelZenthLink

@@ -138,6 +138,7 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
                 queue.Fail("cannot enter the worker folder");
                 _exit(1);
             }
+            ReportModelExitsTo([&queue](const std::string& what) { queue.Fail(what.c_str()); });
             queue.Work(count, task);
             _exit(0);
         }
@@ -168,6 +169,12 @@ void RunProcesses(std::size_t count, const WorkerPlan& plan, WorkQueue& queue,
                 queue.failed.store(1);
             }
         }
+    }
+    // A worker that ended with status 0 in the middle of a task (a model
+    // called _exit) took that task's result with it.
+    if (death.empty() && queue.failed.load() == 0 && queue.finished.load() < count) {
+        death = "a worker process ended before its work was done; a model ended it";
+        queue.failed.store(1);
     }
     if (!death.empty() && queue.message[0] == '\0') {
         std::snprintf(queue.message, sizeof queue.message, "%s", death.c_str());

@@ -24,8 +24,10 @@ struct WorkerPlan {
 // The first task that throws stops the others from starting new tasks;
 // RunInParallel then throws with its message: an InputError when the task
 // threw one, std::runtime_error otherwise (or with how a worker process
-// ended, when it died). Worker processes die with the caller, and are
-// killed when it is interrupted (Interrupts.h).
+// ended, when it died, or when one ended with a task unfinished). Worker
+// processes die with the caller, and are killed when it is interrupted
+// (Interrupts.h); a model that ends one from inside a call is reported as
+// the failure (Interrupts.h, ReportModelExitsTo).
 void RunInParallel(std::size_t count, const WorkerPlan& plan,
                    const std::function<void(std::size_t)>& task,
                    const std::function<void(std::size_t)>& report);

@@ -107,17 +107,25 @@ int RunCommand(const CommandOptions& options) {
     ImpulseMatrix matrix = channel.matrix;
     PrintImpulse("impulse in", matrix, dt);
 
-    QuorvelZenthHost::ModelSession session(model->library());
+    if (!options.dumpImpulse.empty()) model->RequireImpulse("--dump-impulse");
+
+    QuorvelZenthHost::ModelSession session(model->library(), model->Who());
     const std::string parameters = model->ParameterString();
     const long init = session.Init(matrix, dt, options.link.bitTime, parameters);
     std::printf("parameters: %s\nAMI_Init: result %ld\n", parameters.c_str(), init);
     std::printf("message: %s\n", session.message().empty() ? "(none)" : session.message().c_str());
-    PrintImpulse("impulse out", matrix, dt);
-    Dump(options.dumpImpulse, matrix.values);
+    if (model->returnsImpulse()) {
+        PrintImpulse("impulse out", matrix, dt);
+        Dump(options.dumpImpulse, matrix.values);
+    } else {
+        std::printf("impulse out: none (%s)\n", model->whyNoImpulse().c_str());
+    }
 
     long wave = 1;
     if (!model->library().hasGetWave()) {
         std::printf("AMI_GetWave: not exported\n");
+    } else if (!model->callsGetWave()) {
+        std::printf("AMI_GetWave: not called (%s)\n", model->whyNoGetWave().c_str());
     } else {
         std::vector<double> samples = ReceivedPrbs(options, channel.matrix);
         wave = GetWaveInBlocks(session, samples, options.link.block);

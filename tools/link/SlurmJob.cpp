@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -60,19 +61,22 @@ std::string SubmitJobArray(const std::string& script, const std::string& logs,
     return job;
 }
 
-JobTasks QueuedTasks(const std::string& job) {
-    const ProgramResult result =
-        RunProgram({"squeue", "--noheader", "--array", "--jobs=" + job, "--format=%i %T"});
+JobTasks ParseQueuedTasks(const std::string& job, const std::string& listing) {
+    // "JOB_TASK STATE", or "JOB_[3-5,7%2] PENDING" for tasks not yet started.
+    static const std::regex task("([0-9]+)_([0-9]+|\\[[0-9,%-]+\\]) ([A-Z_]+)\\s*");
     JobTasks tasks;
-    if (!result.Succeeded()) {
-        // A job that ended long ago is no longer known.
-        if (result.errors.find("Invalid job id") != std::string::npos) return tasks;
-        throw std::runtime_error("squeue fails: " + result.Reason());
-    }
-    std::istringstream lines(result.output);
-    std::string id, state;
-    while (lines >> id >> state) {
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::smatch match;
+        // A line of a task is short; a long one is no task (nor a regular
+        // expression's work).
+        if (line.size() > 200 || !std::regex_match(line, match, task) || match[1] != job) {
+            throw std::runtime_error("squeue printed '" + line.substr(0, 80) +
+                                     "', not a task of job " + job + " and its state");
+        }
         tasks.listed = true;
+        const std::string state = match[3];
         if (state == "RUNNING" || state == "COMPLETING" || state == "CONFIGURING") {
             ++tasks.running;
         } else {
@@ -80,6 +84,17 @@ JobTasks QueuedTasks(const std::string& job) {
         }
     }
     return tasks;
+}
+
+JobTasks QueuedTasks(const std::string& job) {
+    const ProgramResult result =
+        RunProgram({"squeue", "--noheader", "--array", "--jobs=" + job, "--format=%i %T"});
+    if (!result.Succeeded()) {
+        // A job that ended long ago is no longer known.
+        if (result.errors.find("Invalid job id") != std::string::npos) return JobTasks();
+        throw std::runtime_error("squeue fails: " + result.Reason());
+    }
+    return ParseQueuedTasks(job, result.output);
 }
 
 void WaitForJob(const std::string& job, std::size_t total,

@@ -22,8 +22,13 @@ struct JobTasks {
     std::size_t running = 0, pending = 0;
 };
 // Throws std::runtime_error when squeue fails (other than for a job that
-// Slurm has forgotten, which has no tasks).
+// Slurm has forgotten, which has no tasks) or prints what is not a list of
+// the job's tasks.
 JobTasks QueuedTasks(const std::string& job);
+// The tasks of `job` in what `squeue --array --format="%i %T"` printed: one
+// "JOB_TASK STATE" a line. Throws std::runtime_error for any other line, so
+// that text squeue prints in its place is never taken for tasks to wait for.
+JobTasks ParseQueuedTasks(const std::string& job, const std::string& listing);
 
 // Polls squeue until no task of `job` is queued or running, drawing
 // "done/running/pending of total" on standard error as it changes;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -75,13 +74,22 @@ unsigned ShardCount(const SlurmOptions& slurm, std::size_t points) {
 }  // namespace
 
 std::string CheckSbatchOption(const std::string& text) {
-    static const std::regex longOption("--[A-Za-z][A-Za-z0-9-]*(=[^\\n\\r]*)?");
-    if (!std::regex_match(text, longOption)) {
-        return "'" + text + "' is not an sbatch long option, --NAME or --NAME=VALUE";
-    }
+    // --NAME[=VALUE]: a letter, then letters, digits and dashes; a value of
+    // one line. Checked by hand: a value may be of any length.
     const std::string name = text.substr(0, text.find('='));
-    for (const char* own : {"--array", "--parsable", "--wrap", "--output", "--error"}) {
-        if (name == own) return "'" + text + "': zenth-link sets " + name + " itself";
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    bool form = name.size() > 2 && name.compare(0, 2, "--") == 0 && letter(name[2]) &&
+                text.find_first_of("\n\r") == std::string::npos;
+    for (std::size_t i = 3; form && i < name.size(); ++i) {
+        form = letter(name[i]) || (name[i] >= '0' && name[i] <= '9') || name[i] == '-';
+    }
+    if (!form) return "'" + text + "' is not an sbatch long option, --NAME or --NAME=VALUE";
+    // sbatch takes any start of a long option that names one option alone.
+    for (const std::string own : {"--array", "--parsable", "--wrap", "--output", "--error"}) {
+        if (own.compare(0, name.size(), name) != 0) continue;
+        if (name == own) return "'" + text + "': zenth-link sets " + own + " itself";
+        return "'" + text + "': sbatch reads " + name + " as " + own +
+               ", which zenth-link sets itself";
     }
     return std::string();
 }
@@ -94,6 +102,7 @@ int SlurmSweepCommand(const CommandOptions& options, const SlurmOptions& slurm,
         throw InputError("--out '" + options.out + "': give the path of a folder to make");
     }
     // What the merge would refuse at the end, refused before anything runs.
+    RefuseInputsInOut(options);
     CheckOutputFolder(out, out);
     SlurmWorkFolder work(out.back() == '/' ? out.substr(0, out.size() - 1) : out);
 

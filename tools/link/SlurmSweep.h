@@ -19,7 +19,9 @@ constexpr unsigned kDefaultShards = 64;
 constexpr unsigned kLargestShards = 1000;
 
 // Empty when `text` may go to sbatch as one of its long options
-// ("--name" or "--name=value"); otherwise why not.
+// ("--name" or "--name=value"); otherwise why not: among them the options
+// zenth-link sets itself, also as the starts of their names that sbatch
+// takes for them (--arr for --array).
 std::string CheckSbatchOption(const std::string& text);
 
 // Keeps its state in the work folder beside --out (--out's name plus

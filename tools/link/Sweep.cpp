@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -13,6 +13,7 @@
 #include "PulseResponse.h"
 #include "SharedArray.h"
 #include "StatisticalEye.h"
+#include "Utf8Text.h"
 
 namespace QuorvelZenthLink {
 
@@ -46,7 +47,7 @@ void CheckSweptValuesTaken(const ModelSource& model, const ParameterValues& valu
 // model said besides its defaults.
 std::string Initialise(ModelSource& model, ImpulseMatrix& column, const ParameterValues& values,
                        const SweepSettings& settings) {
-    ModelSession session(model.library());
+    ModelSession session(model.library(), model.Who() + " at " + Described(values));
     const long result = session.Init(column, settings.link.sampleInterval, settings.link.bitTime,
                                      model.ParameterString(values));
     const InitNotices notices = SplitNotices(session.message());
@@ -59,6 +60,16 @@ std::string Initialise(ModelSource& model, ImpulseMatrix& column, const Paramete
     }
     CheckSweptValuesTaken(model, values, notices);
     return said;
+}
+
+// A notice into a fixed field of shared memory: as UTF-8 (a model's bytes
+// escaped), cut where no character is cut in two, so that the part files
+// and summaries it reaches stay UTF-8.
+template <std::size_t N>
+void Keep(char (&field)[N], const std::string& notice) {
+    const std::string text = Utf8Prefix(Utf8Text(notice), N - 1);
+    std::copy(text.begin(), text.end(), field);
+    field[text.size()] = '\0';
 }
 
 std::string Joined(const std::string& first, const std::string& second) {
@@ -191,7 +202,7 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver,
             ImpulseMatrix column = channels[pair / txCount].channel.matrix;
             const std::string said = Initialise(
                 transmitter, column, grid.Settings(Side::Transmitter, pair % txCount), settings);
-            std::snprintf(txNotices[k].text, sizeof txNotices[k].text, "%s", said.c_str());
+            Keep(txNotices[k].text, said);
             std::copy(column.values.begin(), column.values.end(), shaped.data() + offsets[k]);
         },
         [&](std::size_t done) { progress.Update(done); });
@@ -232,7 +243,19 @@ SweepOutcome RunSweep(ModelSource& transmitter, ModelSource& receiver,
                                                      rxValues, settings, point);
                 if (!statistical) notice = said;
             }
-            std::snprintf(point.notice, sizeof point.notice, "%s", notice.c_str());
+            // A number that is not finite (of models' outputs too large to
+            // add up) must never reach a table, a picture or a summary.
+            for (double value : {point.height, point.width, point.phase, point.heightBound,
+                                 point.pulsePeak, point.waveHeight, point.waveWidth,
+                                 point.wavePhase}) {
+                if (!std::isfinite(value)) {
+                    throw std::runtime_error(
+                        "the eye at " + Described(grid.Settings(Side::Transmitter, g / rxCount)) +
+                        " / " + Described(rxValues) +
+                        " came out undefined (not a finite number); no results written");
+                }
+            }
+            Keep(point.notice, notice);
         },
         [&](std::size_t done) { progress.Update(pairs + done); });
     progress.Finish();

@@ -22,6 +22,7 @@
 #include "SweepPart.h"
 #include "SweepResults.h"
 #include "SweepShard.h"
+#include "Utf8Text.h"
 #include "WorkingDirectory.h"
 
 namespace QuorvelZenthLink {
@@ -90,6 +91,9 @@ json SweepInputs(const LinkSettings& link, const std::vector<SweepChannel>& chan
     inputs["link"] = channels.size() == 1 ? LinkName(tx, channels.front().channel.info, rx)
                                           : tx.name() + " -> " + std::to_string(channels.size()) +
                                                 " channels -> " + rx.name();
+    // File names and what the models say are bytes; the fingerprint and
+    // the files take UTF-8.
+    EscapeNonUtf8(inputs);
     return inputs;
 }
 
@@ -99,6 +103,7 @@ int SweepCommand(const CommandOptions& options) {
     LinkSettings link = options.link;
     CheckSizes(options);
     const SweepFlow flow = ParseSweepFlow(options.flow);
+    RefuseInputsInOut(options);
     OutputFolder out(options.out);
     const std::vector<SweepChannel> channels = LoadSweepChannels(options);
     std::size_t longest = 0;         // rows of a column
@@ -128,14 +133,15 @@ int SweepCommand(const CommandOptions& options) {
                                 link.sampleInterval, link.bitTime);
     auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver",
                                 link.sampleInterval, link.bitTime);
+    // Each point's flows start from the impulse the models' AMI_Init return.
+    for (const ModelSource* model : {tx.get(), rx.get()}) model->RequireImpulse("zenth-link sweep");
     TakeKitJitterNoise(link, *tx, *rx);
     settings.link = link;
     settings.link.showProgress = false;
     if (HasTime(flow)) {
         for (ModelSource* model : {tx.get(), rx.get()}) {
-            if (!model->library().hasGetWave()) {
-                throw InputError("--flow " + options.flow + ": the " + model->role() + " " +
-                                 model->name() + " does not export AMI_GetWave");
+            if (!model->callsGetWave()) {
+                throw InputError("--flow " + options.flow + ": " + model->whyNoGetWave());
             }
         }
     }
@@ -237,6 +243,9 @@ int MergeCommand(const CommandOptions& options) {
         }
     }
     const std::vector<std::string>& folders = options.parts;
+    std::vector<RunInput> parts;
+    for (const std::string& part : folders) parts.push_back({"the part", part});
+    RefuseInputsInside(options.out, parts);
     // Every part is read and checked before --out is touched.
     const MergedSweep merged = ReadSweepParts(folders);
     const SweepLayout layout = SweepLayout::Read(merged.inputs, folders.front() + "/" + kPartFile);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DecimalNumber.h"
 #include "InputError.h"
 #include "OptionLimits.h"
 
@@ -13,6 +14,7 @@ namespace QuorvelZenthLink {
 namespace {
 
 using Limits::largestGrid;
+using QuorvelZenthSignal::ReadDecimal;
 
 std::string Format(double value) {
     char text[32];

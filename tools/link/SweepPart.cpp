@@ -18,6 +18,7 @@ using nlohmann::json;
 
 // A part of the largest sweep with long notices stays well below this.
 constexpr std::size_t largestPartBytes = std::size_t{1} << 30;
+constexpr int kDeepestPart = 64;
 
 json RowJson(std::size_t index, const SweepPoint& point) {
     return {{"point", index},
@@ -73,12 +74,30 @@ std::string ReadPlainFile(const std::string& path, std::size_t largest, const st
 struct Part {
     std::string folder;
     std::size_t index = 0, count = 0;
-    std::string fingerprint;
+    std::string fingerprint, digest;
     json inputs;
     PointRange range;
     std::vector<SweepPoint> points;
     std::string modelsStderr;
 };
+
+// The digest of a part's record: FNV-1a over the compact text of everything
+// it holds but the digest, which the text's parse gives back unchanged.
+std::string RecordDigest(json record) {
+    record.erase("digest");
+    return Fnv1aHex(record.dump());
+}
+
+// What no sweep computes: a number of a statistical eye below 0, a time-
+// domain width below 0. A part that holds one was made by hand.
+void CheckPlausible(const SweepPoint& point, const std::string& folder, std::size_t row) {
+    for (double value : {point.height, point.width, point.heightBound, point.waveWidth}) {
+        if (!(value >= 0)) {
+            throw InputError(folder, "damaged part: row " + std::to_string(row) +
+                                         " holds a negative eye height, width or bound");
+        }
+    }
+}
 
 Part ReadPart(const std::string& folder) {
     struct stat status;
@@ -88,11 +107,29 @@ Part ReadPart(const std::string& folder) {
     Part part;
     part.folder = folder;
     const std::string text = ReadPlainFile(folder + "/" + kPartFile, largestPartBytes, folder);
+    json record;
+    // A part nests a few levels deep; the text of a deeper one (which the
+    // walks over it would follow to the end of the stack) is no part.
+    const auto shallow = [](int depth, json::parse_event_t, json&) {
+        if (depth > kDeepestPart) throw json::out_of_range::create(406, "too deep", nullptr);
+        return true;
+    };
     try {
-        const json record = json::parse(text);
+        record = json::parse(text, shallow);
+    } catch (const json::parse_error& error) {
+        throw InputError(folder, std::string("damaged part: ") + kPartFile +
+                                     " is cut short or is not JSON (at byte " +
+                                     std::to_string(error.byte) + " of " +
+                                     std::to_string(text.size()) + ")");
+    } catch (const json::out_of_range&) {
+        throw InputError(folder, std::string("damaged part: ") + kPartFile + " nests deeper than " +
+                                     std::to_string(kDeepestPart) + " levels");
+    }
+    try {
         part.index = record.at("part").get<std::size_t>();
         part.count = record.at("parts").get<std::size_t>();
         part.fingerprint = record.at("fingerprint").get<std::string>();
+        part.digest = record.at("digest").get<std::string>();
         part.inputs = record.at("inputs");
         part.range.first = record.at("points").at("first").get<std::size_t>();
         part.range.last = record.at("points").at("last").get<std::size_t>();
@@ -109,14 +146,20 @@ Part ReadPart(const std::string& folder) {
             }
             part.points.push_back(PointOf(rows[i]));
         }
-    } catch (const json::exception& error) {
-        throw InputError(
-            folder, std::string("is not a part of a sweep: ") + kPartFile + ": " + error.what());
+    } catch (const json::exception&) {
+        throw InputError(folder, std::string("damaged part: ") + kPartFile +
+                                     " lacks a field of a part, or holds one of another kind");
     }
     if (SweepFingerprint(part.inputs) != part.fingerprint) {
         throw InputError(
             folder, "damaged part: its inputs do not give its fingerprint " + part.fingerprint);
     }
+    if (part.digest != RecordDigest(record)) {
+        throw InputError(folder, std::string("damaged part: its rows and settings do not give "
+                                             "the digest its ") +
+                                     kPartFile + " records (changed after the part ran)");
+    }
+    for (std::size_t i = 0; i < part.points.size(); ++i) CheckPlausible(part.points[i], folder, i);
     const std::string log = folder + "/models_stderr.txt";
     if (lstat(log.c_str(), &status) == 0) {
         part.modelsStderr = ReadPlainFile(log, largestPartBytes, folder);
@@ -128,28 +171,18 @@ Part ReadPart(const std::string& folder) {
 
 std::string SweepFingerprint(const json& inputs) { return Fnv1aHex(inputs.dump()); }
 
-std::string Fnv1aHex(const std::string& bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
-
 std::string SweepPartText(const SweepShard& shard, const json& inputs, const PointRange& range,
                           const std::vector<SweepPoint>& points) {
     json rows = json::array();
     for (std::size_t i = 0; i < points.size(); ++i)
         rows.push_back(RowJson(range.first + i, points[i]));
-    const json record = {{"part", shard.index},
-                         {"parts", shard.count},
-                         {"fingerprint", SweepFingerprint(inputs)},
-                         {"points", {{"first", range.first}, {"last", range.last}}},
-                         {"inputs", inputs},
-                         {"rows", rows}};
+    json record = {{"part", shard.index},
+                   {"parts", shard.count},
+                   {"fingerprint", SweepFingerprint(inputs)},
+                   {"points", {{"first", range.first}, {"last", range.last}}},
+                   {"inputs", inputs},
+                   {"rows", rows}};
+    record["digest"] = RecordDigest(record);
     return record.dump(1) + "\n";
 }
 

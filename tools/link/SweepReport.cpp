@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "Gnuplot.h"
+#include "DecimalNumber.h"
 #include "InputError.h"
-#include "OptionLimits.h"
 #include "OutputFile.h"
 #include "SweepChannels.h"
 
@@ -52,7 +52,7 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
         for (const SweepAxis& axis : axes) {
             double ignored;
             bool plain = Printable(axis.name);
-            for (const std::string& value : axis.values) plain &= ReadDecimal(value, ignored);
+            for (const std::string& value : axis.values) plain &= QuorvelZenthSignal::ReadDecimal(value, ignored);
             if (!plain)
                 throw InputError(source, "the axis " + axis.name + " is not one of a sweep");
         }
@@ -68,8 +68,10 @@ SweepLayout SweepLayout::Read(const nlohmann::json& inputs, const std::string& s
         layout.bitTime = inputs.at("settings").at("bit_time_s").get<double>();
         layout.ber = inputs.at("settings").at("ber").get<double>();
         layout.link = inputs.at("link").get<std::string>();
-    } catch (const nlohmann::json::exception& error) {
-        throw InputError(source, std::string("not the record of a sweep: ") + error.what());
+    } catch (const nlohmann::json::exception&) {
+        throw InputError(source,
+                         "not the record of a sweep: a field of its inputs is missing or of "
+                         "another kind");
     } catch (const InputError& error) {
         throw InputError(source, std::string("not the record of a sweep: ") + error.what());
     }

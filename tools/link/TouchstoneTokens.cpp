@@ -1,10 +1,8 @@
 #include "TouchstoneTokens.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
+#include "DecimalNumber.h"
 #include "InputError.h"
 
 namespace QuorvelZenthLink::Touchstone {
@@ -47,17 +45,17 @@ std::string Shown(const std::string& token) {
 }
 
 double Number(const std::string& token, const std::string& path, std::size_t line) {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(token.c_str(), &end);
-    if (token.empty() || end != token.c_str() + token.size()) {
-        throw InputError(path, line, "'" + Shown(token) + "' is not a number");
+    double value = 0;
+    switch (QuorvelZenthSignal::ReadDecimalNumber(token, value)) {
+        case QuorvelZenthSignal::DecimalRead::Read:
+            return value;
+        case QuorvelZenthSignal::DecimalRead::NotDecimal:
+            break;
+        case QuorvelZenthSignal::DecimalRead::NotFinite:
+        case QuorvelZenthSignal::DecimalRead::Overflow:
+            throw InputError(path, line, "'" + Shown(token) + "' is not a finite number");
     }
-    // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
-    if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) {
-        throw InputError(path, line, "'" + Shown(token) + "' is not a finite number");
-    }
-    return value;
+    throw InputError(path, line, "'" + Shown(token) + "' is not a decimal number");
 }
 
 double Resistance(const std::string& token, const std::string& path, std::size_t line) {

@@ -15,8 +15,9 @@ std::string KeywordName(const std::string& text);
 // A token short enough to quote in a message.
 std::string Shown(const std::string& token);
 
-// The number `token` spells in full; throws InputError "PATH:LINE: ..." when
-// it is not one or not finite (an overflowing one included).
+// The decimal number `token` spells in full (DecimalNumber.h); throws
+// InputError "PATH:LINE: ..." when it is not one or not finite (an
+// overflowing one included).
 double Number(const std::string& token, const std::string& path, std::size_t line);
 // A reference resistance: a number above 0.
 double Resistance(const std::string& token, const std::string& path, std::size_t line);

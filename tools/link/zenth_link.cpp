@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "Commands.h"
+#include "DecimalNumber.h"
 #include "EyeOptions.h"
 #include "InputError.h"
 #include "Interrupts.h"
@@ -26,6 +27,7 @@
 #include "SweepShard.h"
 
 using namespace QuorvelZenthLink;
+using QuorvelZenthSignal::ReadDecimal;
 
 namespace {
 
@@ -51,6 +53,20 @@ CLI::Validator WholeNumber(unsigned long long low, unsigned long long high) {
             return std::string();
         },
         range);
+}
+
+// A whole number in decimal digits, bounded where it is used: CLI11 would
+// read 0x100 as 256.
+CLI::Validator DecimalDigits() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty() || text.size() > 19 ||
+                text.find_first_not_of("0123456789") != std::string::npos) {
+                return "'" + text + "' is not a whole number in decimal digits";
+            }
+            return std::string();
+        },
+        "DIGITS");
 }
 
 // A decimal number from `low` to `high` (no hexadecimal, infinity or NaN).
@@ -115,9 +131,11 @@ void AddChannel(CLI::App& command, CommandOptions& options) {
         "--aggressor-lines", channel.aggressorLines,
         "an aggressor pair of the Touchstone file, NEAR-FAR,NEAR-FAR from its own transmitter; "
         "its crosstalk reaches the victim's far ports (repeatable)"));
-    command.add_option("--impulse-samples", channel.impulseSamples,
-                       "length of the impulse made from a Touchstone file (default: from its "
-                       "energy)");
+    command
+        .add_option("--impulse-samples", channel.impulseSamples,
+                    "length of the impulse made from a Touchstone file (default: from its "
+                    "energy)")
+        ->check(DecimalDigits());
     command.add_option("--rows", channel.rows, "example channel: samples (at least one bit)")
         ->capture_default_str()
         ->check(WholeNumber(2, Limits::largestRows));
@@ -134,9 +152,10 @@ void AddChannel(CLI::App& command, CommandOptions& options) {
 }
 
 void AddWaveform(CLI::App& command, LinkSettings& link) {
+    // Compared as written: CLI11 would read 0x7 as 7.
     command.add_option("--prbs", link.prbs, "PRBS order: 7, 15 or 31")
         ->capture_default_str()
-        ->check(CLI::IsMember({7, 15, 31}));
+        ->check(CLI::IsMember({"7", "15", "31"}));
     command.add_option("--bits", link.bits, "bits of the waveform")
         ->capture_default_str()
         ->check(WholeNumber(1, Limits::largestBits));

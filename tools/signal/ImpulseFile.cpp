@@ -1,11 +1,9 @@
 #include "ImpulseFile.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
+#include "DecimalNumber.h"
 #include "RegularFile.h"
 
 namespace QuorvelZenthSignal {
@@ -25,20 +23,18 @@ std::string Where(const std::string& name, std::size_t number) {
 
 double Number(const std::string& token, const std::string& line, const std::string& name,
               std::size_t number) {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(token.c_str(), &end);
-    // strtod saturates an overflowing value at HUGE_VAL and says ERANGE.
-    const bool overflow = errno == ERANGE && std::fabs(value) > 1.0;
-    if (token.empty() || end != token.c_str() + token.size() ||
-        (!std::isfinite(value) && !overflow)) {
-        throw std::runtime_error(Where(name, number) + "not a number in: " + Shown(line));
+    double value = 0;
+    switch (ReadDecimalNumber(token, value)) {
+        case DecimalRead::Read:
+            return value;
+        case DecimalRead::Overflow:
+            throw std::runtime_error(Where(name, number) + "'" + Shown(token) +
+                                     "' is beyond the range of a double; samples must be finite");
+        case DecimalRead::NotDecimal:
+        case DecimalRead::NotFinite:
+            break;
     }
-    if (overflow) {
-        throw std::runtime_error(Where(name, number) + "'" + Shown(token) +
-                                 "' is beyond the range of a double; samples must be finite");
-    }
-    return value;
+    throw std::runtime_error(Where(name, number) + "not a number in: " + Shown(line));
 }
 
 }  // namespace
