@@ -153,7 +153,7 @@ int LinkCommand(const CommandOptions& options) {
         pictures["time_domain_eye"] = "eye.png";
     }
 
-    json summary = {{"complete", true}, {"command", "link"}};
+    json summary = {{"complete", true}, {"command", "link"}, {"tool", ToolJson()}};
     summary["settings"] = SettingsJson(settings);
     summary["channel"] = ChannelJson(channel.info, channel);
     for (const auto& [key, model, init] :

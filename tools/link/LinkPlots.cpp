@@ -75,28 +75,28 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
     QuorvelZenthSignal::WriteTextFile(File("pulse_cursors.dat"), cursorData.str());
 
     std::ostringstream script;
-    script << GnuplotPngHeader(png, 1100, 650) << "set title "
+    script << GnuplotPngHeader(PathFrom(work, png), 1100, 650) << "set title "
            << GnuplotQuoted("Pulse response (one bit of 1 V), statistical flow: " + link) << "\n"
            << "set xlabel 'time (ns)'\nset ylabel 'amplitude (V)'\nset grid\nset key top right\n"
            << "set xrange [" << PlotNumber(from) << ":" << PlotNumber(to) << "]\n"
            << "set xzeroaxis lt -1\n"
-           << "plot " << GnuplotQuoted(File("pulse_channel.dat"))
+           << "plot " << GnuplotQuoted("pulse_channel.dat")
            << " using 1:2 with lines lw 1.5 lc rgb '#9a9a9a' title 'channel alone', \\\n  "
-           << GnuplotQuoted(File("pulse_link.dat"))
+           << GnuplotQuoted("pulse_link.dat")
            << " using 1:2 with lines lw 2 lc rgb '#1f5fa8' title 'channel, transmitter and "
               "receiver', \\\n  ";
     for (std::size_t a = 0; a < crosstalk.size(); ++a) {
-        script << GnuplotQuoted(File("pulse_xtalk" + std::to_string(a + 1) + ".dat"))
+        script << GnuplotQuoted("pulse_xtalk" + std::to_string(a + 1) + ".dat")
                << " using 1:2 with lines lw 1.5 dt 2 title 'crosstalk of aggressor "
                << a + 1 << "', \\\n  ";
     }
     script
-           << GnuplotQuoted(File("pulse_cursors.dat"))
+           << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2 with impulses lw 1 lc rgb '#c0392b' notitle, \\\n  "
-           << GnuplotQuoted(File("pulse_cursors.dat"))
+           << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2 with points pt 7 ps 1.1 lc rgb '#c0392b' title 'cursors at the sampling "
               "phase, one bit apart', \\\n  "
-           << GnuplotQuoted(File("pulse_cursors.dat"))
+           << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2:3 with labels offset 0,1 font ',9' notitle\n";
     QuorvelZenthSignal::WriteTextFile(File("pulse.gp"), script.str());
     RunGnuplot(File("pulse.gp"));
@@ -145,7 +145,7 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
     const std::string floorText = ShortNumber(kBerFloor);
     const double phase = opening.phase * 1e12;
     const double low = opening.threshold - opening.height / 2;
-    const std::string mapFile = GnuplotQuoted(File("stateye_map.dat"));
+    const std::string mapFile = GnuplotQuoted("stateye_map.dat");
     const auto bathtubPlot = [&](const std::string& data) {
         return "plot " + data + " using 1:($3 == 0 ? 10**$2 : 1/0) with lines lw 2 lc rgb " +
                "'#1f5fa8' title 'error ratio (upper bound)', \\\n  " + data +
@@ -155,13 +155,13 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
                "'\n";
     };
     std::ostringstream script;
-    script << GnuplotPngHeader(png, 1100, 1100)
+    script << GnuplotPngHeader(PathFrom(work, png), 1100, 1100)
            // Contours of the map: the target's, and a few guides.
            << "set contour base\nunset surface\nset view map\n"
-           << "set table " << GnuplotQuoted(File("stateye_target.dat")) << "\n"
+           << "set table " << GnuplotQuoted("stateye_target.dat") << "\n"
            << "set cntrparam levels discrete " << PlotNumber(std::log10(ber)) << "\n"
            << "splot " << mapFile << " using 1:2:3 with lines\n"
-           << "set table " << GnuplotQuoted(File("stateye_guides.dat")) << "\n"
+           << "set table " << GnuplotQuoted("stateye_guides.dat") << "\n"
            << "set cntrparam levels discrete -3, -6, -9\n"
            << "splot " << mapFile << " using 1:2:3 with lines\n"
            << "unset table\nunset contour\n"
@@ -179,10 +179,10 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << PlotNumber(-reach) << ":" << PlotNumber(reach) << "]\n"
            << "set key outside bottom center horizontal box\n"
            << "plot " << mapFile << " using 1:2:3 with image notitle, \\\n  "
-           << GnuplotQuoted(File("stateye_guides.dat"))
+           << GnuplotQuoted("stateye_guides.dat")
            << " using 1:2 with lines lw 1.5 dt 3 lc rgb '#707070' title 'error ratio 1e-3, 1e-6, "
               "1e-9', \\\n  "
-           << GnuplotQuoted(File("stateye_target.dat"))
+           << GnuplotQuoted("stateye_target.dat")
            << " using 1:2 with lines lw 2.5 lc rgb '#00c060' title 'error ratio " << berText
            << "', \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low) << "):(0):("
            << PlotNumber(opening.height)
@@ -199,7 +199,7 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << "set title 'Bathtub in time, at threshold 0 V'\n"
            << "set xlabel 'sampling phase from cursor 0 (ps)'\nset ylabel 'bit error ratio'\n"
            << "set xrange [*:*]\nset yrange [" << floorText << ":1]\nset grid\n"
-           << bathtubPlot(GnuplotQuoted(File("stateye_time.dat")))
+           << bathtubPlot(GnuplotQuoted("stateye_time.dat"))
            // The bathtub in voltage.
            << "set origin 0.5,0\nset size 0.5,0.4\n"
            << "set title "
@@ -207,7 +207,7 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
                             " ps)")
            << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
            << PlotNumber(span) << "]\n"
-           << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat"))) << "unset multiplot\n";
+           << bathtubPlot(GnuplotQuoted("stateye_voltage.dat")) << "unset multiplot\n";
     QuorvelZenthSignal::WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
 }
@@ -235,7 +235,7 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
     const double low = opening.threshold - opening.height / 2;
     std::ostringstream script;
     script
-        << GnuplotPngHeader(png, 1100, 700) << "set title "
+        << GnuplotPngHeader(PathFrom(work, png), 1100, 700) << "set title "
         << GnuplotQuoted("Time-domain eye at the receiver's output: " + stimulus + ", " + link)
         << "\n"
         << "set xlabel 'time from cursor 0 of the pulse response (ps)'\nset ylabel 'voltage (V)'\n"
@@ -248,7 +248,7 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
         << PlotNumber(static_cast<double>(columns / 2 - 1) * ps) << "]\n"
         << "set yrange [" << PlotNumber(-eye.range()) << ":" << PlotNumber(eye.range()) << "]\n"
         << "set grid front\nset key top right\n"
-        << "plot " << GnuplotQuoted(File("eye_density.dat"))
+        << "plot " << GnuplotQuoted("eye_density.dat")
         << " using 1:2:($3 > 0 ? log10($3) : NaN) with image notitle";
     if (opening.height > 0) {
         script << ", \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low)

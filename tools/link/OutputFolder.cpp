@@ -148,4 +148,22 @@ void OutputFolder::Commit() {
     KeepOnInterrupt(working);
 }
 
+TemporaryFolder::TemporaryFolder() {
+    std::error_code error;
+    fs::path temporary = fs::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    folder = MakeUniqueFolder((temporary / "zenth-link").string());
+    if (folder.empty()) {
+        throw std::runtime_error("cannot make a folder in " + temporary.string() + ": " +
+                                 std::strerror(errno));
+    }
+    RemoveOnInterrupt(folder);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    KeepOnInterrupt(folder);
+}
+
 }  // namespace QuorvelZenthLink

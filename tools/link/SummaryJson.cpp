@@ -8,6 +8,10 @@ namespace QuorvelZenthLink {
 
 using nlohmann::json;
 
+const char* ToolVersion() { return QZ_TOOL_VERSION; }
+
+json ToolJson() { return {{"name", "zenth-link"}, {"version", ToolVersion()}}; }
+
 json ChannelJson(const ChannelInfo& info, const Channel& channel) {
     json result = {{"kind", info.kind},
                    {"impulse_samples", channel.matrix.rows},
