@@ -147,6 +147,50 @@ TEST(CommandLine, RunWritesTheDebugLogIntoTheResults) {
     }
 }
 
+// A value the model cannot take stops the tool before anything runs, the
+// same whether the model comes from the kit's .ibs file or as the library
+// of the kit by its path. A library with no kit around it answers for
+// itself: it cannot read "abc", it refuses a level out of its range.
+TEST(CommandLine, AValueTheModelCannotTakeIsRefusedWithOrWithoutAKit) {
+    ScratchFolder folder;
+    const std::string kit = QZ_KIT_IBS;
+    const std::string kitLibrary = fs::path(kit).parent_path() / "Larkspur_x64.so";
+    const std::string ami = (fs::path(kit).parent_path() / "Larkspur.ami").string();
+    const struct {
+        std::string value, declared, undeclared;
+    } cases[] = {
+        {"abc", "EQ_Level abc: not an integer (Type Integer in " + ami + ")",
+         "EQ_Level abc: the receiver Larkspur cannot read it (it would run at its default)"},
+        {"16", "EQ_Level 16: outside the range 0 to 15 that " + ami + " declares",
+         "EQ_Level 16: the receiver Larkspur refuses it: The IBIS-AMI model, Larkspur, cannot run "
+         "with EQ_Level 16: it must round to a level from 0 to 15."},
+        {"4.5", "EQ_Level 4.5: not an integer (Type Integer in " + ami + ")", ""},
+    };
+    const std::string rest = " --tx " + knob + " --bits 200 --out out";
+    for (const auto& c : cases) {
+        const std::string setting = " --rx-param EQ_Level=" + c.value;
+        for (const std::string& receiver :
+             {" --rx-ibs " + kit + " --rx-model Larkspur", " --rx " + kitLibrary}) {
+            const ToolRun run = RunZenthLink("link" + receiver + setting + rest, folder);
+            EXPECT_EQ(run.status, 2) << receiver << setting;
+            EXPECT_EQ(run.err, "zenth-link: " + c.declared + "\n") << receiver << setting;
+        }
+        if (c.value != "abc") {  // a grid takes decimal numbers only
+            const ToolRun grid = RunZenthLink(
+                "sweep --rx " + kitLibrary + " --grid EQ_Level=3," + c.value + rest, folder);
+            EXPECT_EQ(grid.status, 2) << c.value;
+            EXPECT_EQ(grid.err,
+                      "zenth-link: --grid 'EQ_Level=3," + c.value + "': " + c.declared + "\n");
+        }
+        if (c.undeclared.empty()) continue;
+        const ToolRun alone =
+            RunZenthLink("link --rx " + std::string(QZ_RECEIVER_LIBRARY) + setting + rest, folder);
+        EXPECT_EQ(alone.status, 2) << setting;
+        EXPECT_EQ(alone.err.rfind("zenth-link: " + c.undeclared, 0), 0u) << alone.err;
+    }
+    EXPECT_FALSE(fs::exists(folder.File("out")));
+}
+
 TEST(CommandLine, VersionAndNearMissesGetAnAnswer) {
     ScratchFolder folder;
     const ToolRun version = RunZenthLink("--version", folder);

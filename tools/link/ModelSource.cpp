@@ -1,6 +1,7 @@
 #include "ModelSource.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "KitModel.h"
 #include "ModelNotices.h"
 #include "ModelSession.h"
+#include "OptionLimits.h"
 
 namespace QuorvelZenthLink {
 
@@ -34,6 +36,16 @@ RoleOptions OptionsOf(const std::string& role) {
     if (role == "transmitter") return {"--tx LIBRARY", "--tx-ibs", "--tx-model", "--tx-param"};
     if (role == "receiver") return {"--rx LIBRARY", "--rx-ibs", "--rx-model", "--rx-param"};
     return {"LIBRARY", "--ibs", "--model", "--param"};
+}
+
+// A short silent channel: what a model is asked on for what it reads and
+// what it takes.
+QuorvelZenthSignal::ImpulseMatrix ProbeImpulse() {
+    QuorvelZenthSignal::ImpulseMatrix probe;
+    probe.rows = 16;
+    probe.columns = 1;
+    probe.values.assign(probe.rows, 0.0);
+    return probe;
 }
 
 bool IsPlainToken(const std::string& text) {
@@ -63,6 +75,8 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
                                                double sampleInterval, double bitTime) {
     std::unique_ptr<ModelSource> source(new ModelSource());
     source->roleName = role;
+    source->interval = sampleInterval;
+    source->bit = bitTime;
     const RoleOptions names = OptionsOf(role);
     if (options.library.empty() == options.ibs.empty()) {
         throw InputError("give the " + role + " either as " + names.library + " or as " +
@@ -80,6 +94,7 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
     }
     for (auto& parameter : given) {
         source->CheckParameter(parameter.first);
+        source->CheckValue(parameter.first, parameter.second);
         auto at = std::find_if(source->fixedSettings.begin(), source->fixedSettings.end(),
                                [&](const auto& fixed) { return fixed.first == parameter.first; });
         if (at != source->fixedSettings.end())
@@ -100,10 +115,7 @@ void ModelSource::Load(const std::string& path) {
 }
 
 void ModelSource::AskLibrary(const ModelOptions& options, double sampleInterval, double bitTime) {
-    QuorvelZenthSignal::ImpulseMatrix probe;
-    probe.rows = 16;
-    probe.columns = 1;
-    probe.values.assign(probe.rows, 0.0);
+    QuorvelZenthSignal::ImpulseMatrix probe = ProbeImpulse();
     QuorvelZenthHost::ModelSession session(*loaded);
     session.Init(probe, sampleInterval, bitTime, "");
     const InitNotices notices = SplitNotices(session.message());
@@ -119,6 +131,12 @@ void ModelSource::AskLibrary(const ModelOptions& options, double sampleInterval,
     } else {
         modelName = options.model.empty() ? NameFromFile(options.library) : options.model;
     }
+    // A library that sits in a kit is described by the kit's .ami file.
+    try {
+        const auto kit = QuorvelZenthHost::KitModel::ForLibrary(options.library);
+        if (kit && kit->ami().rootName() == modelName) description = kit->ami();
+    } catch (const QuorvelZenthHost::KitError&) {
+    }
 }
 
 void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues& given) {
@@ -132,6 +150,7 @@ void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues
         Load(kit.libraryPath());
         ibsFile = options.ibs;
         modelName = kit.ami().rootName();
+        description = kit.ami();
         for (const QuorvelZenthHost::AmiDeclaration& declaration : kit.ami().parameters()) {
             if (!declaration.Passed()) continue;
             readParameters.push_back(declaration.name);
@@ -149,6 +168,50 @@ void ModelSource::CheckParameter(const std::string& parameter) const {
     }
     throw InputError("unknown parameter '" + parameter + "' of the " + roleName + " " + modelName +
                      " (it reads " + JoinedNames(readParameters) + ")");
+}
+
+void ModelSource::CheckDeclaredValue(const std::string& parameter,
+                                     const std::string& value) const {
+    if (!description) return;
+    try {
+        description->ParameterString({{parameter, value}});
+    } catch (const QuorvelZenthHost::KitError& error) {
+        throw InputError(error.what());
+    }
+}
+
+void ModelSource::CheckValue(const std::string& parameter, const std::string& value) const {
+    const std::string setting = parameter + " " + value + ": ";
+    if (description) {
+        CheckDeclaredValue(parameter, value);
+        return;
+    }
+    // Without a description the model says itself what it cannot take.
+    QuorvelZenthSignal::ImpulseMatrix probe = ProbeImpulse();
+    QuorvelZenthHost::ModelSession session(*loaded);
+    const long result = session.Init(probe, interval, bit, ParameterString({{parameter, value}}));
+    const InitNotices notices = SplitNotices(session.message());
+    session.Close();
+    const std::string who = "the " + roleName + " " + modelName;
+    if (std::find(notices.defaulted.begin(), notices.defaulted.end(), parameter) !=
+        notices.defaulted.end()) {
+        throw InputError(setting + who + " cannot read it (it would run at its default)");
+    }
+    // A refusal that names the setting, as given or as the model prints a
+    // number (six significant digits), is the model's answer to the value.
+    double number = 0;
+    std::string printed = value;
+    if (ReadDecimal(value, number)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", number);
+        printed = text;
+    }
+    const auto names = [&](const std::string& shown) {
+        return notices.other.find(parameter + " " + shown) != std::string::npos;
+    };
+    if (result != 1 && (names(value) || names(printed))) {
+        throw InputError(setting + who + " refuses it: " + notices.other);
+    }
 }
 
 std::string ModelSource::ParameterString(const ParameterValues& overrides) const {

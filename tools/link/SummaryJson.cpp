@@ -79,6 +79,9 @@ json ModelJson(const ModelSource& model) {
     json result = {{"model", model.name()}, {"library", library}};
     // A model taken from a kit: the .ibs file that named its library.
     result["ibs"] = model.kitFile().empty() ? json(nullptr) : json(model.kitFile());
+    // The .ami file its settings were checked against.
+    const std::string& ami = model.descriptionFile();
+    result["ami"] = ami.empty() ? json(nullptr) : json(ami);
     result["parameters_read"] = model.parameters();
     return result;
 }
