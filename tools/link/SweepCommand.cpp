@@ -132,6 +132,7 @@ int SweepCommand(const CommandOptions& options) {
     TakeKitJitterNoise(link, *tx, *rx);
     settings.link = link;
     settings.link.showProgress = false;
+    settings.link.measureConsistency = false;
     if (HasTime(flow)) {
         for (ModelSource* model : {tx.get(), rx.get()}) {
             if (!model->library().hasGetWave()) {
