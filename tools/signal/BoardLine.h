@@ -6,8 +6,8 @@
 //
 // Both parts are causal, so the line's transfer function
 // H(f) = exp(-gamma(f) length) is a causal system's, delay and dispersion
-// included: the skin effect enters as k sqrt(j f / 1 GHz), equal real and
-// imaginary parts, and the dielectric through j (2 pi f / c) sqrt(eps(f))
+// included: the skin effect enters as skin sqrt(f / 1 GHz) (1 + j), a
+// constant times sqrt(j f), and the dielectric through j (2 pi f / c) sqrt(eps(f))
 // with eps(f) = eps_inf + delta / (m2 - m1) log10((w2 + j w) / (w1 + j w)),
 // w = 2 pi f, w1 = 10^m1 and w2 = 10^m2 rad/s, analytic for Re(j w) > 0.
 //
