@@ -39,9 +39,9 @@ constexpr int clampOhms = 5;
 
 // The columns of every table: the nominal device (typ), and the weak, slow
 // (min) and strong, fast (max) corners: supply 5 % lower or higher,
-// resistances 10 % higher or lower, capacitances 10 % lower or higher,
-// the transmitter's 20 % to 80 % edge into 50 ohm 24 ps or 16 ps instead of
-// 20 ps.
+// resistances 10 % higher or lower, the transmitter's 20 % to 80 % edge
+// into 50 ohm 24 ps or 16 ps instead of 20 ps; C_comp's smallest and
+// largest value, 10 % below and above.
 struct Corner {
     int supplyMillivolts;
     double resistanceScale;
