@@ -146,14 +146,19 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
     const double phase = opening.phase * 1e12;
     const double low = opening.threshold - opening.height / 2;
     const std::string mapFile = GnuplotQuoted("stateye_map.dat");
+    // The bathtubs' three curves, and one key below both.
+    const std::string upperBound = "with lines lw 2 lc rgb '#1f5fa8'";
+    const std::string floorMarks = "with points pt 9 ps 1.3 lc rgb '#7b3294'";
+    const std::string target = "with lines dt 2 lc rgb '#c0392b'";
     const auto bathtubPlot = [&](const std::string& data) {
-        return "plot " + data + " using 1:($3 == 0 ? 10**$2 : 1/0) with lines lw 2 lc rgb " +
-               "'#1f5fa8' title 'error ratio (upper bound)', \\\n  " + data +
-               " using 1:($3 == 1 ? 10**$2 : 1/0) with points pt 7 ps 0.4 lc rgb '#999999' " +
-               "title " + GnuplotQuoted("below " + floorText + ", not resolved") + ", \\\n  " +
-               PlotNumber(ber) + " with lines dt 2 lc rgb '#c0392b' title 'target " + berText +
-               "'\n";
+        return "plot " + data + " using 1:($3 == 0 ? 10**$2 : 1/0) " + upperBound +
+               " notitle, \\\n  " + data + " using 1:($3 == 1 ? 10**$2 : 1/0) " + floorMarks +
+               " notitle, \\\n  " + PlotNumber(ber) + " " + target + " notitle\n";
     };
+    const std::string bathtubKey =
+        "plot NaN " + upperBound + " title 'error ratio (upper bound)', NaN " + floorMarks +
+        " title " + GnuplotQuoted("below " + floorText + ", not resolved") +
+        ", NaN " + target + " title 'target " + berText + "'\n";
     std::ostringstream script;
     script << GnuplotPngHeader(PathFrom(work, png), 1100, 1100)
            // Contours of the map: the target's, and a few guides.
@@ -177,7 +182,8 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << "set xrange [" << PlotNumber(-static_cast<double>(spb) * ps) << ":"
            << PlotNumber(static_cast<double>(spb - 1) * ps) << "]\nset yrange ["
            << PlotNumber(-reach) << ":" << PlotNumber(reach) << "]\n"
-           << "set key outside bottom center horizontal box\n"
+           // The key under the axis' label, not over it.
+           << "set bmargin 6\nset key at screen 0.5,0.405 center bottom horizontal box\n"
            << "plot " << mapFile << " using 1:2:3 with image notitle, \\\n  "
            << GnuplotQuoted("stateye_guides.dat")
            << " using 1:2 with lines lw 1.5 dt 3 lc rgb '#707070' title 'error ratio 1e-3, 1e-6, "
@@ -193,21 +199,28 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << PlotNumber(opening.threshold) << "):(" << PlotNumber(opening.width * 1e12)
            << "):(0) every ::0::0 with vectors heads lw 2 lc rgb '#ff8c00' title "
            << GnuplotQuoted("width " + ShortNumber(opening.width * 1e12) + " ps") << "\n"
-           << "unset colorbox\nset key inside center top\nset tmargin 2\n"
-           // The bathtub in time.
-           << "set origin 0,0\nset size 0.5,0.4\nset logscale y\nset format y '1e%T'\n"
+           << "unset colorbox\nunset key\nset tmargin 2\nset bmargin 3.5\n"
+           // The bathtub in time; the floor a little above the bottom, so
+           // that the marks on it show whole.
+           << "set origin 0,0.04\nset size 0.5,0.36\nset logscale y\nset format y '1e%T'\n"
            << "set title 'Bathtub in time, at threshold 0 V'\n"
            << "set xlabel 'sampling phase from cursor 0 (ps)'\nset ylabel 'bit error ratio'\n"
-           << "set xrange [*:*]\nset yrange [" << floorText << ":1]\nset grid\n"
+           << "set xrange [*:*]\nset yrange [" << ShortNumber(kBerFloor / 5) << ":2]\nset grid\n"
            << bathtubPlot(GnuplotQuoted("stateye_time.dat"))
            // The bathtub in voltage.
-           << "set origin 0.5,0\nset size 0.5,0.4\n"
+           << "set origin 0.5,0.04\nset size 0.5,0.36\n"
            << "set title "
            << GnuplotQuoted("Bathtub in voltage, at the sampling phase (" + ShortNumber(phase) +
                             " ps)")
            << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
            << PlotNumber(span) << "]\n"
-           << bathtubPlot(GnuplotQuoted("stateye_voltage.dat")) << "unset multiplot\n";
+           << bathtubPlot(GnuplotQuoted("stateye_voltage.dat"))
+           // Their key, across the picture's width below both.
+           << "set origin 0,0\nset size 1,0.045\nunset border\nunset tics\nunset xlabel\n"
+           << "unset ylabel\nunset title\nunset grid\nunset logscale y\nset xrange [0:1]\n"
+           << "set yrange [0:1]\nset margins 0,0,0,0\nset key default\n"
+           << "set key inside center center horizontal box\n"
+           << bathtubKey << "unset multiplot\n";
     QuorvelZenthSignal::WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
 }
