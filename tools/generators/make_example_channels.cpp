@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "BoardLine.h"
+#include "OutputFile.h"
 
 namespace {
 
@@ -54,13 +54,6 @@ std::string ChannelText(double decibels) {
     return text.str();
 }
 
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +70,7 @@ int main(int argc, char** argv) {
             if (!std::regex_match(file, loss, name)) {
                 throw std::runtime_error(file + " is not named channel_<N>dB.s2p");
             }
-            Write(path, ChannelText(std::stod(loss[1])));
+            QuorvelZenthSignal::WriteTextFile(path, ChannelText(std::stod(loss[1])));
         }
     } catch (const std::exception& error) {
         std::cerr << "make_example_channels: " << error.what() << '\n';
