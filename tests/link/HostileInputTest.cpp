@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--jobs: '100000' is not a whole number from 1 to " + LargestJobs() + sweepHelp,
                 EarlierResults::Kept},
         Hostile{"UnknownOption", link + " --bitz 5", 2,
-                "The following arguments were not expected: 5 --bitz" + linkHelp,
+                "link has no option --bitz; did you mean '--bits'?" + linkHelp,
                 EarlierResults::Kept},
         Hostile{"TooFewBitsToObserveOne", link + " --rows 512 --bits 5", 2,
                 "--bits 5: no bit observed after the link settles; this link needs more than 10 "
