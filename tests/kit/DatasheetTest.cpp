@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
 #include <cctype>
 #include <cmath>
 #include <complex>
@@ -168,8 +167,9 @@ TEST(SvgChart, LogarithmicAxisGivesEveryDecadeTheSameWidth) {
     chart.SetLogX();
     chart.AddSeries("line", {{0.0, 5.0}, {1.0, 0.0}, {10.0, 1.0}, {100.0, 2.0}});
     const std::string svg = chart.Svg();
-    const std::regex points("points=\"([-0-9.e]+),[-0-9.e]+ ([-0-9.e]+),[-0-9.e]+ "
-                            "([-0-9.e]+),[-0-9.e]+ \"");
+    const std::regex points(
+        "points=\"([-0-9.e]+),[-0-9.e]+ ([-0-9.e]+),[-0-9.e]+ "
+        "([-0-9.e]+),[-0-9.e]+ \"");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(svg, match, points)) << svg;
     const double x1 = std::stod(match[1]), x10 = std::stod(match[2]), x100 = std::stod(match[3]);

@@ -2,8 +2,6 @@
 // is made for, the low-loss line's attenuation at the material's reference
 // frequency, the skin effect's root law, a whole line of no loss at 0 Hz,
 // and a causal impulse response, by a direct inverse Fourier transform.
-#include "BoardLine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "BoardLine.h"
 #include "LinkTestSupport.h"
 
 namespace {
@@ -52,8 +51,7 @@ TEST(BoardLine, AttenuationIsTheLowLossLinesClosedForm) {
     // Without the dielectric's loss the line is its skin effect alone.
     const BoardLine skinOnly = BoardLine::WithLoss(20, 4e9, {board.skinLossAt1GHz, 3.8, 0});
     for (double frequency : {0.25e9, 1e9, 4e9, 16e9}) {
-        EXPECT_NEAR(skinOnly.LossDb(frequency), 20 * std::sqrt(frequency / 4e9), 1e-9)
-            << frequency;
+        EXPECT_NEAR(skinOnly.LossDb(frequency), 20 * std::sqrt(frequency / 4e9), 1e-9) << frequency;
         // Its phase turns as far as its magnitude falls: sqrt(j f).
         const std::complex<double> gamma = skinOnly.Propagation(frequency);
         const double delay = 2 * pi * frequency * std::sqrt(3.8) / c0;

@@ -61,11 +61,11 @@ TEST(CommandLine, RelativePathsMeanWhatTheyMeantWhereTheCommandWasGiven) {
                                            folder);
     EXPECT_EQ(byLibrary.status, 0) << byLibrary.err;
     const std::string kit = Relative(QZ_KIT_IBS, folder);
-    const ToolRun byKit = RunZenthLink("sweep --tx-ibs " + kit + " --tx-model Foxglove --rx-ibs " +
-                                           kit +
-                                           " --rx-model Larkspur --rows 512 --grid "
-                                           "EQ_Level=3:4 --jobs 1 --out kit-sweep",
-                                       folder);
+    const ToolRun byKit =
+        RunZenthLink("sweep --tx-ibs " + kit + " --tx-model Foxglove --rx-ibs " + kit +
+                         " --rx-model Larkspur --rows 512 --grid "
+                         "EQ_Level=3:4 --jobs 1 --out kit-sweep",
+                     folder);
     EXPECT_EQ(byKit.status, 0) << byKit.err;
     const ToolRun run = RunZenthLink("run " + Relative(QZ_RECEIVER_LIBRARY, folder) +
                                          " --rows 512 --bits 40 --dump-impulse impulse.txt",
@@ -104,16 +104,16 @@ TEST(CommandLine, PictureScriptsRunAgainWhereverTheResultsGo) {
     WriteTwoImpulses(folder);
     const std::string models = " --tx " + knob + " --rx " + knob + knobChannel;
     ASSERT_EQ(RunZenthLink("link" + models + " --bits 200 --out link", folder).status, 0);
-    ASSERT_EQ(RunZenthLink("sweep" + models + " --grid tx.Tap=0:2 --grid rx.Gain=1,2 --out sweep",
-                           folder)
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunZenthLink("sweep" + models + " --grid tx.Tap=0:2 --grid rx.Gain=1,2 --out sweep", folder)
+            .status,
+        0);
     const struct {
         std::string results;
         std::vector<std::pair<std::string, std::string>> scripts;  // script, picture
-    } runs[] = {{"link",
-                 {{"pulse.gp", "pulse.png"}, {"stateye.gp", "bathtub.png"}, {"eye.gp", "eye.png"}}},
-                {"sweep", {{"sweep.gp", "sweep.png"}}}};
+    } runs[] = {
+        {"link", {{"pulse.gp", "pulse.png"}, {"stateye.gp", "bathtub.png"}, {"eye.gp", "eye.png"}}},
+        {"sweep", {{"sweep.gp", "sweep.png"}}}};
     for (const auto& results : runs) {
         const std::string moved = folder.File("moved-" + results.results);
         fs::rename(folder.File(results.results), moved);

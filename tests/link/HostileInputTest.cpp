@@ -262,9 +262,8 @@ TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
     const std::string small = link + " --rows 512 --bits 100";
     ASSERT_EQ(RunZenthLink(small + " --out out", folder).status, 0);
     ASSERT_TRUE(fs::exists(folder.File("out/pulse.png")));
-    const ToolRun failed = RunZenthLink("link --tx " + knob +
-                                            " --tx-param Fail=1 --rx " + receiver +
-                                            " --rows 512 --bits 100 --out out",
+    const ToolRun failed = RunZenthLink("link --tx " + knob + " --tx-param Fail=1 --rx " +
+                                            receiver + " --rows 512 --bits 100 --out out",
                                         folder);
     EXPECT_EQ(failed.status, 1);
     // The model's own complaint on standard error is not repeated there.
@@ -279,7 +278,8 @@ TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
 // failure itself is one line, without the notices of defaulted parameters.
 TEST(ZenthLinkHostileRuns, RunTellsAModelFailureOnce) {
     ScratchFolder folder;
-    const ToolRun run = RunZenthLink("run " + knob + " --param Fail=1 --rows 256 --bits 20", folder);
+    const ToolRun run =
+        RunZenthLink("run " + knob + " --param Fail=1 --rows 256 --bits 20", folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "zenth-link: the model Knob (" + fs::canonical(knob).string() +
                            ") failed AMI_Init: Knob refuses to start: Fail is set.\n");

@@ -27,16 +27,16 @@ const char* const distinct[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#94
 std::string Colour(std::size_t index, std::size_t count) {
     constexpr std::size_t fewest = sizeof distinct / sizeof distinct[0];
     if (count <= fewest) return distinct[index];
-    static const double ramp[][3] = {{68, 1, 84},    {59, 82, 139},  {33, 145, 140},
-                                     {94, 201, 98},  {253, 231, 37}};
+    static const double ramp[][3] = {
+        {68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
     const double at = static_cast<double>(index) / static_cast<double>(count - 1) * 4;
     const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(at), 3);
     const double share = at - static_cast<double>(low);
     char text[8];
     int channel[3];
     for (int c = 0; c < 3; ++c) {
-        channel[c] = static_cast<int>(
-            std::lround(ramp[low][c] + share * (ramp[low + 1][c] - ramp[low][c])));
+        channel[c] =
+            static_cast<int>(std::lround(ramp[low][c] + share * (ramp[low + 1][c] - ramp[low][c])));
     }
     std::snprintf(text, sizeof text, "#%02x%02x%02x", channel[0], channel[1], channel[2]);
     return text;
@@ -202,9 +202,9 @@ std::string SvgChart::Svg() const {
                 if (logX && !(x > 0)) continue;
                 points += Number(px(x), 5) + "," + Number(py(y), 5) + " ";
             }
-            svg += "<polyline fill=\"none\" stroke=\"" + colour +
-                   "\" stroke-width=\"" + (traces ? "0.5\" stroke-opacity=\"0.35" : "1.2") +
-                   "\" points=\"" + points + "\"/>\n";
+            svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+                   (traces ? "0.5\" stroke-opacity=\"0.35" : "1.2") + "\" points=\"" + points +
+                   "\"/>\n";
         }
         const double legendY = top + 6 + 14 * static_cast<double>(i);
         svg += "<line x1=\"" + Number(width - right + 10) + "\" y1=\"" + Number(legendY) +

@@ -15,8 +15,7 @@ public:
     explicit FlowConsistency(std::size_t from) : first(from) {}
 
     // The next `count` samples of the waveform, from sample `start` on.
-    void Add(const double* actual, const double* predicted, std::size_t count,
-             std::size_t start);
+    void Add(const double* actual, const double* predicted, std::size_t count, std::size_t start);
     double Ratio() const;
 
 private:

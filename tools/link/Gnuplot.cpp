@@ -62,9 +62,9 @@ void RunGnuplot(const std::string& script) {
     pid_t child = -1;
     try {
         const std::string folder = std::filesystem::path(script).parent_path().string();
-        child = StartChild({"gnuplot", "-e", "cd " + GnuplotQuoted(folder.empty() ? "." : folder),
-                            script},
-                           {quiet, complaints});
+        child = StartChild(
+            {"gnuplot", "-e", "cd " + GnuplotQuoted(folder.empty() ? "." : folder), script},
+            {quiet, complaints});
     } catch (const std::runtime_error& error) {
         close(quiet);
         close(complaints);

@@ -170,8 +170,7 @@ void ModelSource::CheckParameter(const std::string& parameter) const {
                      " (it reads " + JoinedNames(readParameters) + ")");
 }
 
-void ModelSource::CheckDeclaredValue(const std::string& parameter,
-                                     const std::string& value) const {
+void ModelSource::CheckDeclaredValue(const std::string& parameter, const std::string& value) const {
     if (!description) return;
     try {
         description->ParameterString({{parameter, value}});

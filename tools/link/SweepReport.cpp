@@ -262,8 +262,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepLayou
                << "set key outside bottom center horizontal\n"
                // Closed eyes in a colour of their own, not the palette's lowest.
                << "plot " << GnuplotQuoted("sweep_slice.dat")
-               << " using 1:2:3 with image notitle, \\\n  "
-               << GnuplotQuoted("sweep_slice.dat")
+               << " using 1:2:3 with image notitle, \\\n  " << GnuplotQuoted("sweep_slice.dat")
                << " using ($3 > 0 ? 1/0 : $1):2:(0.5):(0.5) with boxxyerror fs solid 1.0 "
                   "noborder lc rgb '#9a9a9a' title 'closed at this BER', \\\n  '+' using ("
                << best[xAxis] << "):(" << best[yAxis] << ")" << marker;

@@ -302,18 +302,15 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-        CLI::App* command = *run     ? run
-                            : *link  ? link
-                            : *sweep ? sweep
-                            : *merge ? merge
-                                     : nullptr;
+        CLI::App* command = *run ? run : *link ? link : *sweep ? sweep : *merge ? merge : nullptr;
         // What was not understood says more than what it left missing.
         const std::string leftOver = LeftOverMessage(app, command);
         if (!leftOver.empty()) {
             std::fprintf(stderr, "zenth-link: %s\n", leftOver.c_str());
         } else {
             std::fprintf(stderr, "zenth-link: %s (zenth-link %s--help lists the options)\n",
-                         error.what(), command != nullptr ? (command->get_name() + " ").c_str() : "");
+                         error.what(),
+                         command != nullptr ? (command->get_name() + " ").c_str() : "");
         }
         return 2;
     }

@@ -46,8 +46,8 @@ std::complex<double> BoardLine::Propagation(double frequency) const {
     const std::complex<double> conductors = skin * root * std::complex<double>(1, 1);
     const std::complex<double> permittivity =
         permittivityAtInfinity + relaxation * DebyeShape(frequency);
-    const std::complex<double> dielectric = j * (2 * pi * frequency / lightSpeed) *
-                                            std::sqrt(permittivity);
+    const std::complex<double> dielectric =
+        j * (2 * pi * frequency / lightSpeed) * std::sqrt(permittivity);
     return conductors + dielectric;
 }
 
