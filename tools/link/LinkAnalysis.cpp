@@ -155,16 +155,15 @@ void LinkAnalysis::RunTimeDomain() {
     // and the link's for the stimulus.
     const bool measured = settings.measureConsistency;
     const auto predictor = [&](const std::vector<double>& impulse) {
-        return measured && !impulse.empty() ? std::optional<StreamingConvolver>(std::in_place,
-                                                                               impulse.data(),
-                                                                               impulse.size(), dt,
-                                                                               settings.block)
-                                            : std::nullopt;
+        return measured && !impulse.empty()
+                   ? std::optional<StreamingConvolver>(std::in_place, impulse.data(),
+                                                       impulse.size(), dt, settings.block)
+                   : std::nullopt;
     };
     std::optional<StreamingConvolver> txPredictor = predictor(txLinear);
     std::optional<StreamingConvolver> rxPredictor = predictor(rxLinear);
-    std::optional<StreamingConvolver> linkPredictor =
-        predictor(std::vector<double>(linkMatrix.column(0), linkMatrix.column(0) + linkMatrix.rows));
+    std::optional<StreamingConvolver> linkPredictor = predictor(
+        std::vector<double>(linkMatrix.column(0), linkMatrix.column(0) + linkMatrix.rows));
     const std::size_t settled = settle * spb;
     FlowConsistency txMeter(settled), rxMeter(settled), linkMeter(settled);
     // Each aggressor: its bits, its crosstalk column and its prediction.

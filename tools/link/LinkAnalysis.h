@@ -120,7 +120,7 @@ private:
 
     std::vector<double> txImpulse;                // column 0 after the transmitter's AMI_Init
     QuorvelZenthSignal::ImpulseMatrix linkMatrix;  // every column after the receiver's
-    std::vector<double> txLinear, rxLinear;       // each model's own (LinearResponseFor)
+    std::vector<double> txLinear, rxLinear;        // each model's own (LinearResponseFor)
     double txConsistency, rxConsistency, wholeConsistency;
     std::unique_ptr<StatisticalEye> statistical, quiet;
     std::unique_ptr<TimeDomainEye> timeDomain;

@@ -87,11 +87,10 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
               "receiver', \\\n  ";
     for (std::size_t a = 0; a < crosstalk.size(); ++a) {
         script << GnuplotQuoted("pulse_xtalk" + std::to_string(a + 1) + ".dat")
-               << " using 1:2 with lines lw 1.5 dt 2 title 'crosstalk of aggressor "
-               << a + 1 << "', \\\n  ";
+               << " using 1:2 with lines lw 1.5 dt 2 title 'crosstalk of aggressor " << a + 1
+               << "', \\\n  ";
     }
-    script
-           << GnuplotQuoted("pulse_cursors.dat")
+    script << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2 with impulses lw 1 lc rgb '#c0392b' notitle, \\\n  "
            << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2 with points pt 7 ps 1.1 lc rgb '#c0392b' title 'cursors at the sampling "
@@ -157,8 +156,8 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
     };
     const std::string bathtubKey =
         "plot NaN " + upperBound + " title 'error ratio (upper bound)', NaN " + floorMarks +
-        " title " + GnuplotQuoted("below " + floorText + ", not resolved") +
-        ", NaN " + target + " title 'target " + berText + "'\n";
+        " title " + GnuplotQuoted("below " + floorText + ", not resolved") + ", NaN " + target +
+        " title 'target " + berText + "'\n";
     std::ostringstream script;
     script << GnuplotPngHeader(PathFrom(work, png), 1100, 1100)
            // Contours of the map: the target's, and a few guides.
@@ -181,7 +180,8 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
               "'#b2182b')\n"
            << "set xrange [" << PlotNumber(-static_cast<double>(spb) * ps) << ":"
            << PlotNumber(static_cast<double>(spb - 1) * ps) << "]\nset yrange ["
-           << PlotNumber(-reach) << ":" << PlotNumber(reach) << "]\n"
+           << PlotNumber(-reach) << ":" << PlotNumber(reach)
+           << "]\n"
            // The key under the axis' label, not over it.
            << "set bmargin 6\nset key at screen 0.5,0.405 center bottom horizontal box\n"
            << "plot " << mapFile << " using 1:2:3 with image notitle, \\\n  "

@@ -11,8 +11,8 @@
 #include "Gnuplot.h"
 #include "ImpulseMatrix.h"
 #include "ModelNotices.h"
-#include "ModelStderr.h"
 #include "ModelSession.h"
+#include "ModelStderr.h"
 #include "OutputFile.h"
 #include "OutputFolder.h"
 #include "Prbs.h"
@@ -152,8 +152,9 @@ int RunCommand(const CommandOptions& options) {
     }
     const bool succeeded = init == 1 && wave == 1 && close == 1;
     if (!out) {
-        std::printf("the model ran in a temporary folder, now removed: give --out DIR to keep its "
-                    "debug log\n");
+        std::printf(
+            "the model ran in a temporary folder, now removed: give --out DIR to keep its "
+            "debug log\n");
     } else if (succeeded) {
         nlohmann::json summary = {{"complete", true}, {"command", "run"}, {"tool", ToolJson()}};
         summary["settings"] = {{"sample_interval_s", dt},
@@ -170,8 +171,7 @@ int RunCommand(const CommandOptions& options) {
         summary["model"] = entry;
         out->WriteSummary(summary);
         out->Commit();
-        std::printf("results in %s: the model's debug log, summary.json\n",
-                    out->target().c_str());
+        std::printf("results in %s: the model's debug log, summary.json\n", out->target().c_str());
     }
     return succeeded ? 0 : 1;
 }
