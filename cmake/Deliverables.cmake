@@ -15,9 +15,11 @@
 # library templates that would otherwise be exported. On Windows the DLL imports only
 # system DLLs and exports what the sources mark for export.
 # LINK names the libraries the deliverable's own sources use; what they need
-# comes with them. Every static library of the project that goes in goes in
-# whole (see qz_register_deliverables), as its objects would: the framework's
-# exported classes are published whether a model calls them or not.
+# comes with them. In a full model every static library of the project that
+# goes in goes in whole (see qz_register_deliverables), as its objects would:
+# the framework's exported classes are published whether a model calls them
+# or not. A library that publishes only its entry points (a pass-through
+# model) links what it calls and nothing more.
 # The library ships in its release form (cmake/Release.cmake): stripped, its
 # debug information in a file beside dist/, a version resource on Windows.
 
@@ -125,6 +127,12 @@ add_custom_target(deliverables)
 function(qz_register_deliverables)
   get_property(targets GLOBAL PROPERTY QZ_DELIVERABLES)
   foreach(target ${targets})
+    # A library that publishes its entry points only takes from the static
+    # libraries what they need, as a plain link does.
+    get_target_property(map ${target} QZ_EXPORT_MAP)
+    if(map STREQUAL "entry-points-only.map")
+      continue()
+    endif()
     qz_static_closure(${target} libraries)
     if(libraries)
       list(JOIN libraries "," libraries)

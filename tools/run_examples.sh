@@ -6,7 +6,8 @@
 # run on their own; each target's transmitter and receiver run as a link in
 # both flows; then the kit's files are checked against its SHA256SUMS and
 # both full models run from the model kit in dist/kit as a simulator finds
-# them there. Last, zenth-link draws the 64-bit link's pictures.
+# them there. Last, zenth-link draws the pictures of the 64-bit link over the
+# kit's 20 dB example line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -57,7 +58,8 @@ if [ -e "$kit" ]; then
 fi
 
 link="$build/run/link"
-echo "== zenth-link: Foxglove -> example channel -> Larkspur from dist/kit, both flows"
+channel="$root/dist/kit/channel_20dB.s2p"
+echo "== zenth-link: Foxglove -> $(basename "$channel") -> Larkspur from dist/kit, both flows"
 "$root/dist/bin/zenth-link" link --tx-ibs "$kit" --tx-model Foxglove \
-  --rx-ibs "$kit" --rx-model Larkspur --out "$link" | sed 's/^/   /'
+  --rx-ibs "$kit" --rx-model Larkspur --channel "$channel" --out "$link" | sed 's/^/   /'
 echo "pictures of the link: $link/pulse.png, $link/eye.png, $link/bathtub.png"

@@ -2,6 +2,7 @@
 // what a page must not show.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <complex>
@@ -122,6 +123,61 @@ TEST(SvgChart, DrawsEverySeriesAndEscapesItsText) {
     // A number printed from a NaN or an infinity, as a word of its own.
     EXPECT_FALSE(
         std::regex_search(svg, std::regex("(^|[^a-z])-?(nan|inf)([^a-z]|$)", std::regex::icase)));
+}
+
+// The stroke colours of the polylines, in order, as red, green, blue.
+std::vector<std::array<int, 3>> Strokes(const std::string& svg) {
+    std::vector<std::array<int, 3>> colours;
+    const std::regex stroke("<polyline fill=\"none\" stroke=\"#([0-9a-f]{6})\"");
+    for (std::sregex_iterator match(svg.begin(), svg.end(), stroke), end; match != end; ++match) {
+        const int rgb = std::stoi((*match)[1], nullptr, 16);
+        colours.push_back({rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff});
+    }
+    return colours;
+}
+
+// Sixteen levels in order along one ramp: neighbours alike, the ends far
+// apart, none the same; a few series in colours of their own.
+TEST(SvgChart, AFamilyOfLevelsRunsAlongOneRamp) {
+    for (int count : {3, 16}) {
+        SvgChart chart("family", "x", "y");
+        for (int level = 0; level < count; ++level) {
+            chart.AddSeries("level " + std::to_string(level), {{0.0, 1.0 * level}, {1.0, 0.0}});
+        }
+        const auto colours = Strokes(chart.Svg());
+        ASSERT_EQ(colours.size(), static_cast<std::size_t>(count));
+        const auto distance = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        };
+        for (int i = 0; i < count; ++i) {
+            for (int j = i + 1; j < count; ++j) EXPECT_GT(distance(colours[i], colours[j]), 10);
+        }
+        if (count == 16) {
+            EXPECT_GT(distance(colours.front(), colours.back()), 300);
+            for (int i = 1; i < count; ++i) {
+                EXPECT_LT(distance(colours[i - 1], colours[i]), 120) << i;
+            }
+        }
+    }
+}
+
+// A logarithmic axis puts each decade as wide as the next and leaves out 0.
+TEST(SvgChart, LogarithmicAxisGivesEveryDecadeTheSameWidth) {
+    SvgChart chart("response", "f", "dB");
+    chart.SetLogX();
+    chart.AddSeries("line", {{0.0, 5.0}, {1.0, 0.0}, {10.0, 1.0}, {100.0, 2.0}});
+    const std::string svg = chart.Svg();
+    const std::regex points(
+        "points=\"([-0-9.e]+),[-0-9.e]+ ([-0-9.e]+),[-0-9.e]+ "
+        "([-0-9.e]+),[-0-9.e]+ \"");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, points)) << svg;
+    const double x1 = std::stod(match[1]), x10 = std::stod(match[2]), x100 = std::stod(match[3]);
+    EXPECT_NEAR(x10 - x1, x100 - x10, 0.01);
+    EXPECT_GT(x10 - x1, 100);
+    for (const char* tick : {">1<", ">2<", ">5<", ">10<", ">20<", ">50<", ">100<"}) {
+        EXPECT_NE(svg.find(tick), std::string::npos) << tick;
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // library every parameter. QZ_KIT_DIR is the kit of this build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AmiFile.h"
 #include "IbisFile.h"
@@ -130,6 +132,65 @@ TEST(KitFiles, TheIbsFileHoldsSquareBracketsOnlyAroundKeywords) {
         EXPECT_EQ(line.find_first_of("[]", line.find(']') + 1), std::string::npos)
             << number << ": " << line;
     }
+}
+
+// "12.345mA", "1.00V", "0.50pF": the value in amperes, volts or farads.
+double Quantity(const std::string& text) {
+    std::size_t used = 0;
+    const double number = std::stod(text, &used);
+    const std::string unit = text.substr(used);
+    const double scale = unit.rfind("m", 0) == 0 ? 1e-3 : unit.rfind("p", 0) == 0 ? 1e-12 : 1;
+    return number * scale;
+}
+
+// Every analog table and C_comp gives three real values, typ, min and max
+// (a reader may unpack three numbers a row): the nominal device and its
+// weak and strong corners, resistances 10 % higher and lower.
+TEST(KitFiles, EveryAnalogTableHoldsTypMinAndMax) {
+    std::istringstream lines(Text(kit + "/quorvel_zenth.ibs"));
+    const double scales[] = {1.0, 1.1, 0.9};
+    std::string line, table, model;
+    std::size_t rows = 0, capacitances = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) words.push_back(word);
+        if (words.empty() || line[0] == '|') continue;
+        if (line[0] == '[') {
+            table = line.substr(0, line.find(']') + 1);
+            if (table == "[Model]") model = words.back();
+            if (table != "[Voltage Range]") continue;
+        }
+        if (words[0] == "C_comp" || table == "[Voltage Range]") {
+            const std::size_t first = words[0] == "C_comp" ? 1 : 2;
+            ASSERT_EQ(words.size(), first + 3) << line;
+            const double typ = Quantity(words[first]);
+            EXPECT_NEAR(Quantity(words[first + 1]), typ * (first == 1 ? 0.9 : 0.95), 1e-15) << line;
+            EXPECT_NEAR(Quantity(words[first + 2]), typ * (first == 1 ? 1.1 : 1.05), 1e-15) << line;
+            capacitances += first == 1;
+            continue;
+        }
+        const bool throughOnly = model == "Foxglove" || model == "Zenth_Tx_Pass_Through";
+        if ((table == "[Pulldown]" || table == "[Pullup]") && throughOnly) {
+            ASSERT_EQ(words.size(), 4u) << line;
+            const double volts = Quantity(words[0]);
+            for (int c = 0; c < 3; ++c) {
+                const double ohms = 50 * scales[c] * (table == "[Pullup]" ? -1 : 1);
+                EXPECT_NEAR(Quantity(words[1 + c]), volts / ohms, 1e-6) << line;
+            }
+            ++rows;
+        } else if (table == "[GND Clamp]" || table == "[POWER Clamp]") {
+            ASSERT_EQ(words.size(), 4u) << line;
+            for (int c = 1; c < 3; ++c) {
+                // The weak corner passes less current, the strong one more.
+                const double typ = std::fabs(Quantity(words[1]));
+                EXPECT_NEAR(std::fabs(Quantity(words[1 + c])), typ / scales[c], 2e-6) << line;
+            }
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 100u);
+    EXPECT_EQ(capacitances, 4u);
 }
 
 }  // namespace

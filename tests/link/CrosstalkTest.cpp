@@ -244,10 +244,12 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
 
         // The receiver's input in the time-domain flow is what the columns
         // predict, the aggressor's share included.
-        EXPECT_LT(
-            summary["flow_consistency"]["receiver"]["getwave_vs_init_rms_ratio"].get<double>(),
-            1e-9)
-            << c.lines;
+        for (const char* figure : {"receiver", "link"}) {
+            EXPECT_LT(
+                summary["flow_consistency"][figure]["getwave_vs_init_rms_ratio"].get<double>(),
+                1e-9)
+                << c.lines << " " << figure;
+        }
         EXPECT_LT(summary["time_domain"]["eye_height_v"].get<double>(), without);
     }
 }

@@ -65,13 +65,47 @@ TEST(EyeOutputs, NoiseAndJitterAreRecordedBoundedAndCloseTheEyes) {
     EXPECT_EQ(quiet["statistical"]["jitter_kernel"]["weights"].size(), 1u);
     EXPECT_GT(noisy["statistical"]["jitter_kernel"]["weights"].size(), 3u);
 
-    for (const char* role : {"transmitter", "receiver"}) {
+    for (const char* role : {"transmitter", "receiver", "link"}) {
         const nlohmann::json& figure = noisy["flow_consistency"][role];
         const double ratio = figure["getwave_vs_init_rms_ratio"].get<double>();
         EXPECT_GE(ratio, 0.0) << role;
         EXPECT_EQ(figure["warning"].get<bool>(), ratio > 0.1) << role;
     }
-    EXPECT_NE(run.out.find("AMI_GetWave vs its AMI_Init prediction"), std::string::npos);
+    EXPECT_NE(run.out.find("AMI_GetWave against the linear-mode prediction of AMI_Init"),
+              std::string::npos);
+}
+
+// Each model's figure is its own. A linear model (Knob) gives 0 in either
+// place, whatever the other does; with a linear transmitter the receiver's
+// own figure is the link's, the whole difference being the receiver's.
+TEST(EyeOutputs, EachModelsFlowConsistencyIsItsOwn) {
+    const std::string knob = QZ_KNOB_LIBRARY;
+    const struct {
+        std::string models, linear;
+    } cases[] = {
+        {" --tx " + std::string(QZ_TRANSMITTER_LIBRARY) + " --rx " + knob + " --rx-param Gain=2",
+         "receiver"},
+        {" --tx " + knob + " --tx-param Tap=2 --rx " + QZ_RECEIVER_LIBRARY, "transmitter"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const ToolRun run = RunZenthLink("link" + c.models + " --bits 600 --out out", folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json figures = Summary(folder, "out")["flow_consistency"];
+        const auto figure = [&](const char* key) {
+            return figures[key]["getwave_vs_init_rms_ratio"].get<double>();
+        };
+        const std::string other = c.linear == "receiver" ? "transmitter" : "receiver";
+        EXPECT_LT(figure(c.linear.c_str()), 1e-9) << c.models;
+        EXPECT_GT(figure(other.c_str()), 0.1) << c.models << ": our models limit";
+        EXPECT_GT(figure("link"), 0.01) << c.models;
+        if (c.linear == "transmitter") {
+            EXPECT_NEAR(figure("receiver"), figure("link"), 1e-6 * figure("link")) << c.models;
+        }
+        EXPECT_NE(run.out.find("warning: AMI_GetWave strays from the linear-mode prediction by"),
+                  std::string::npos)
+            << run.out;
+    }
 }
 
 TEST(EyeOutputs, PulseAndBathtubDataBesideThePictures) {

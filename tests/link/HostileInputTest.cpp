@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--jobs: '100000' is not a whole number from 1 to " + LargestJobs() + sweepHelp,
                 EarlierResults::Kept},
         Hostile{"UnknownOption", link + " --bitz 5", 2,
-                "The following arguments were not expected: 5 --bitz" + linkHelp,
+                "link has no option --bitz; did you mean '--bits'?" + linkHelp,
                 EarlierResults::Kept},
         Hostile{"TooFewBitsToObserveOne", link + " --rows 512 --bits 5", 2,
                 "--bits 5: no bit observed after the link settles; this link needs more than 10 "
@@ -289,11 +289,14 @@ TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
     const std::string small = link + " --rows 512 --bits 100";
     ASSERT_EQ(RunZenthLink(small + " --out out", folder).status, 0);
     ASSERT_TRUE(fs::exists(folder.File("out/pulse.png")));
-    const ToolRun failed = RunZenthLink(small + " --rx-param EQ_Level=99 --out out", folder);
+    const ToolRun failed = RunZenthLink("link --tx " + knob + " --tx-param Fail=1 --rx " +
+                                            receiver + " --rows 512 --bits 100 --out out",
+                                        folder);
     EXPECT_EQ(failed.status, 1);
     // The model's own complaint on standard error is not repeated there.
     EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
-    EXPECT_NE(failed.err.find("cannot run with EQ_Level 99"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("Knob refuses to start: Fail is set."), std::string::npos)
+        << failed.err;
     EXPECT_FALSE(fs::exists(folder.File("out")));
     EXPECT_EQ(Leftovers(folder), std::vector<std::string>());
 }
@@ -303,14 +306,11 @@ TEST(ZenthLinkHostileRuns, AFailedRunLeavesNoEarlierResults) {
 TEST(ZenthLinkHostileRuns, RunTellsAModelFailureOnce) {
     ScratchFolder folder;
     const ToolRun run =
-        RunZenthLink("run " + receiver + " --param EQ_Level=99 --rows 256 --bits 20", folder);
+        RunZenthLink("run " + knob + " --param Fail=1 --rows 256 --bits 20", folder);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "zenth-link: the model Larkspur (" + fs::canonical(receiver).string() +
-                           ") failed AMI_Init: The IBIS-AMI model, Larkspur, cannot run with "
-                           "EQ_Level 99: it must round to a level from 0 to 15. Error occurred in "
-                           "Larkspur_lti::Run().\n");
-    EXPECT_NE(run.out.find("library's standard error: Control input signal value is equal to 99."),
-              std::string::npos)
+    EXPECT_EQ(run.err, "zenth-link: the model Knob (" + fs::canonical(knob).string() +
+                           ") failed AMI_Init: Knob refuses to start: Fail is set.\n");
+    EXPECT_NE(run.out.find("library's standard error: Knob: cannot start"), std::string::npos)
         << run.out;
 }
 

@@ -1,11 +1,13 @@
 // A model library for the tests only, `Knob`, small enough to reason about:
 // AMI_Init shapes every impulse column by a two-tap equaliser,
 // h'[n] = Gain (h[n] - Tap/10 h[n - samplesPerBit]), and AMI_GetWave does
-// the same to the waveform. Fail 1 makes AMI_Init fail with a message, Crash
-// 1 aborts the process in it, Hang 1 sleeps 30 s in it. Like the real
-// models it names each parameter it takes at its default.
+// the same to the waveform. Fail 1 makes AMI_Init fail with a message (and
+// a line on standard error), Crash 1 aborts the process in it, Hang 1
+// sleeps 30 s in it. Like the real models it names each parameter it takes
+// at its default.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -70,6 +72,7 @@ AMI_EXPORT long AMI_CALL AMI_Init(double* impulseMatrix, long rowSize, long aggr
     long result = 1;
     if (knob->fail == 1) {
         knob->message += "Knob refuses to start: Fail is set. ";
+        std::fputs("Knob: cannot start\n", stderr);
         result = 0;
     } else {
         const long spb = static_cast<long>(knob->samplesPerBit);

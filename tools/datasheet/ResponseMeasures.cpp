@@ -7,10 +7,16 @@
 namespace QuorvelZenthDatasheet {
 
 CurvePoints MagnitudeDb(const std::vector<double>& impulse, double dt, double topHz, int points) {
+    std::vector<double> frequencies;
+    for (int step = 0; step <= points; ++step) frequencies.push_back(topHz * step / points);
+    return MagnitudeDb(impulse, dt, frequencies);
+}
+
+CurvePoints MagnitudeDb(const std::vector<double>& impulse, double dt,
+                        const std::vector<double>& frequencies) {
     const double pi = std::acos(-1.0);
     CurvePoints curve;
-    for (int step = 0; step <= points; ++step) {
-        const double f = topHz * step / points;
+    for (double f : frequencies) {
         std::complex<double> sum = 0;
         for (std::size_t n = 0; n < impulse.size(); ++n) {
             // The phase is reduced modulo one turn before it is scaled, so
@@ -22,6 +28,14 @@ CurvePoints MagnitudeDb(const std::vector<double>& impulse, double dt, double to
         curve.emplace_back(f / 1e9, 20 * std::log10(std::max(magnitude, 1e-12)));
     }
     return curve;
+}
+
+std::vector<double> LogFrequencies(double lowHz, double topHz, int points) {
+    std::vector<double> frequencies;
+    for (int step = 0; step <= points; ++step) {
+        frequencies.push_back(lowHz * std::pow(topHz / lowHz, static_cast<double>(step) / points));
+    }
+    return frequencies;
 }
 
 CurvePoints StepResponse(const std::vector<double>& impulse, double dt, std::size_t samples) {

@@ -14,6 +14,13 @@ using CurvePoints = std::vector<std::pair<double, double>>;
 // summed directly at each frequency; x in GHz. Magnitudes below 1e-12 show
 // as -240 dB.
 CurvePoints MagnitudeDb(const std::vector<double>& impulse, double dt, double topHz, int points);
+// The same at the given frequencies (Hz).
+CurvePoints MagnitudeDb(const std::vector<double>& impulse, double dt,
+                        const std::vector<double>& frequencies);
+
+// `points` + 1 frequencies from `lowHz` to `topHz`, evenly on a logarithmic
+// scale.
+std::vector<double> LogFrequencies(double lowHz, double topHz, int points);
 
 // The response to a unit step over the first `samples` samples: the running
 // sum of dt h[n]; x in ps.

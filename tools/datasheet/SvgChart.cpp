@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace QuorvelZenthDatasheet {
 
@@ -17,10 +18,29 @@ constexpr double right = 170;
 constexpr double top = 30;
 constexpr double bottom = 50;
 
-// Sixteen colours, so that every equaliser level has its own.
-const char* const colours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
-                               "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#ad494a",
-                               "#637939", "#e7ba52", "#7b4173", "#3182bd"};
+// Colours that tell a few series apart.
+const char* const distinct[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b"};
+
+// A family of more (the levels of a parameter) runs in order along a ramp
+// from dark violet through blue and green to yellow, so that neighbouring
+// levels differ a little and the first and last a lot.
+std::string Colour(std::size_t index, std::size_t count) {
+    constexpr std::size_t fewest = sizeof distinct / sizeof distinct[0];
+    if (count <= fewest) return distinct[index];
+    static const double ramp[][3] = {
+        {68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
+    const double at = static_cast<double>(index) / static_cast<double>(count - 1) * 4;
+    const std::size_t low = std::min<std::size_t>(static_cast<std::size_t>(at), 3);
+    const double share = at - static_cast<double>(low);
+    char text[8];
+    int channel[3];
+    for (int c = 0; c < 3; ++c) {
+        channel[c] =
+            static_cast<int>(std::lround(ramp[low][c] + share * (ramp[low + 1][c] - ramp[low][c])));
+    }
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel[0], channel[1], channel[2]);
+    return text;
+}
 
 std::string Number(double value, int digits = 6) {
     char text[32];
@@ -96,6 +116,7 @@ std::string SvgChart::Svg() const {
     for (const Series& s : series) {
         for (const Line& line : s.lines) {
             for (const auto& [x, y] : line) {
+                if (logX && !(x > 0)) continue;
                 xMin = std::min(xMin, x);
                 xMax = std::max(xMax, x);
                 yMin = std::min(yMin, y);
@@ -108,7 +129,7 @@ std::string SvgChart::Svg() const {
         yMin = yLow;
         yMax = yHigh;
     }
-    if (xMax - xMin <= 0) xMax = xMin + 1;
+    if (xMax - xMin <= 0) xMax = logX ? 10 * xMin : xMin + 1;
     if (yMax - yMin <= 1e-12 * std::max(1.0, std::fabs(yMax))) {
         yMin -= 0.5;
         yMax += 0.5;
@@ -120,7 +141,11 @@ std::string SvgChart::Svg() const {
 
     const double plotWidth = width - left - right;
     const double plotHeight = height - top - bottom;
-    auto px = [&](double x) { return left + (x - xMin) / (xMax - xMin) * plotWidth; };
+    // Where x sits along the axis: its value, or its logarithm.
+    const auto scale = [&](double x) { return logX ? std::log10(x) : x; };
+    auto px = [&](double x) {
+        return left + (scale(x) - scale(xMin)) / (scale(xMax) - scale(xMin)) * plotWidth;
+    };
     auto py = [&](double y) {
         const double clamped = std::clamp(y, yMin, yMax);
         return top + (yMax - clamped) / (yMax - yMin) * plotHeight;
@@ -133,7 +158,21 @@ std::string SvgChart::Svg() const {
            "</text>\n";
     svg += "<rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" +
            Number(plotWidth) + "\" height=\"" + Number(plotHeight) + "\" class=\"frame\"/>\n";
-    for (double x = std::ceil(xMin / xStep) * xStep; x <= xMax + 1e-9 * xStep; x += xStep) {
+    std::vector<double> xTicks;
+    if (logX) {
+        for (double decade = std::pow(10.0, std::floor(std::log10(xMin))); decade <= xMax;
+             decade *= 10) {
+            for (double factor : {1.0, 2.0, 5.0}) {
+                const double x = factor * decade;
+                if (x >= xMin * (1 - 1e-9) && x <= xMax * (1 + 1e-9)) xTicks.push_back(x);
+            }
+        }
+    } else {
+        for (double x = std::ceil(xMin / xStep) * xStep; x <= xMax + 1e-9 * xStep; x += xStep) {
+            xTicks.push_back(x);
+        }
+    }
+    for (double x : xTicks) {
         const std::string at = Number(px(x));
         svg += "<line x1=\"" + at + "\" y1=\"" + Number(top) + "\" x2=\"" + at + "\" y2=\"" +
                Number(top + plotHeight) + "\" class=\"grid\"/>";
@@ -155,16 +194,17 @@ std::string SvgChart::Svg() const {
            ") rotate(-90)\" text-anchor=\"middle\">" + Escaped(yAxis) + "</text>\n";
 
     for (std::size_t i = 0; i < series.size(); ++i) {
-        const char* colour = colours[i % (sizeof colours / sizeof colours[0])];
+        const std::string colour = Colour(i, series.size());
         const bool traces = series[i].lines.size() > 1;
         for (const Line& line : series[i].lines) {
             std::string points;
             for (const auto& [x, y] : line) {
+                if (logX && !(x > 0)) continue;
                 points += Number(px(x), 5) + "," + Number(py(y), 5) + " ";
             }
-            svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
-                   "\" stroke-width=\"" + (traces ? "0.5\" stroke-opacity=\"0.35" : "1.2") +
-                   "\" points=\"" + points + "\"/>\n";
+            svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+                   (traces ? "0.5\" stroke-opacity=\"0.35" : "1.2") + "\" points=\"" + points +
+                   "\"/>\n";
         }
         const double legendY = top + 6 + 14 * static_cast<double>(i);
         svg += "<line x1=\"" + Number(width - right + 10) + "\" y1=\"" + Number(legendY) +

@@ -21,6 +21,9 @@ public:
     void AddTraces(std::string name, std::vector<Line> lines);
     // Fixes the vertical range instead of fitting it to the data.
     void SetYRange(double low, double high);
+    // A logarithmic horizontal axis (decades, ticks at 1, 2 and 5): values
+    // at or below 0 are left out.
+    void SetLogX() { logX = true; }
 
     std::string Svg() const;
 
@@ -34,6 +37,7 @@ private:
     std::string xAxis;
     std::string yAxis;
     std::vector<Series> series;
+    bool logX = false;
     bool fixedY = false;
     double yLow = 0;
     double yHigh = 0;

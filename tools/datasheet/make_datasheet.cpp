@@ -47,6 +47,11 @@ const char* const linkTxParameters =
     "(Foxglove (VOD_Level 7) (DE_Level 2) (gain_debugonly 1) (LTI_mode 1))";
 const char* const linkRxParameters = "(Larkspur (EQ_Level 8) (Limit 0) (LTI_mode 1))";
 constexpr std::size_t eyeBits = 600;
+// The filters' frequency responses, on a logarithmic axis: the boost of the
+// upper GHz shows as wide as the flat band below it.
+const std::vector<double> responseFrequencies = LogFrequencies(0.1e9, 30e9, 150);
+const char* const responseCaption =
+    "Magnitude of the response from 0.1 to 30 GHz, on a logarithmic frequency axis.";
 
 // `value` with `digits` significant digits.
 std::string Significant(double value, int digits) {
@@ -193,6 +198,7 @@ void ReceiverSection(Page& page, ModelProbe& rx, const AmiFile& ami) {
     for (int limit = 0; limit <= 1; ++limit) {
         SvgChart frequency("Larkspur frequency response, Limit " + std::to_string(limit),
                            "frequency (GHz)", "magnitude (dB)");
+        frequency.SetLogX();
         SvgChart step("Larkspur step response, Limit " + std::to_string(limit), "time (ps)",
                       "step response (V/V)");
         for (int level = 0; level <= 15; ++level) {
@@ -200,10 +206,10 @@ void ReceiverSection(Page& page, ModelProbe& rx, const AmiFile& ami) {
                 UnitImpulse(),
                 Parameters("Larkspur", {{"EQ_Level", level}, {"Limit", limit}, {"LTI_mode", 1}}));
             const std::string name = "EQ_Level " + std::to_string(level);
-            frequency.AddSeries(name, MagnitudeDb(impulse, sampleInterval, 30e9, 150));
+            frequency.AddSeries(name, MagnitudeDb(impulse, sampleInterval, responseFrequencies));
             step.AddSeries(name, StepResponse(impulse, sampleInterval, 256));
         }
-        page.Add(Figure(frequency, "Magnitude of the response from 0 to 30 GHz."));
+        page.Add(Figure(frequency, responseCaption));
         page.Add(Figure(step, "Response to a unit step over the first 500 ps."));
     }
     page.Heading("Output stage", 3);
@@ -227,6 +233,7 @@ void TransmitterSection(Page& page, ModelProbe& tx, const AmiFile& ami) {
     page.Paragraph("AMI_Init (LTI_mode 1) on a unit impulse, for every DE_Level at VOD_Level 7.");
     SvgChart frequency("Foxglove frequency response, VOD_Level 7", "frequency (GHz)",
                        "magnitude (dB)");
+    frequency.SetLogX();
     SvgChart step("Foxglove step response, VOD_Level 7", "time (ps)", "step response (V/V)");
     for (int level = 0; level <= 7; ++level) {
         const auto impulse = tx.Impulse(
@@ -235,10 +242,10 @@ void TransmitterSection(Page& page, ModelProbe& tx, const AmiFile& ami) {
                 "Foxglove",
                 {{"VOD_Level", 7}, {"DE_Level", level}, {"gain_debugonly", 1}, {"LTI_mode", 1}}));
         const std::string name = "DE_Level " + std::to_string(level);
-        frequency.AddSeries(name, MagnitudeDb(impulse, sampleInterval, 30e9, 150));
+        frequency.AddSeries(name, MagnitudeDb(impulse, sampleInterval, responseFrequencies));
         step.AddSeries(name, StepResponse(impulse, sampleInterval, 256));
     }
-    page.Add(Figure(frequency, "Magnitude of the response from 0 to 30 GHz."));
+    page.Add(Figure(frequency, responseCaption));
     page.Add(Figure(step, "Response to a unit step over the first 500 ps."));
     page.Heading("Output stage", 3);
     SvgChart curve("Foxglove DC transfer curve (DE_Level 0)", "input (V)", "output (V)");

@@ -1,5 +1,6 @@
 #include "IbisFileWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,10 +33,22 @@ std::string LibraryFile(const std::string& model, const Platform& platform) {
 // Nominal analog data: a 1.0 V supply, a transmitter driving through a
 // linear 50 ohm output, a receiver with its 50 ohm termination to ground and
 // diode clamps that conduct 0.6 V beyond either rail with 5 ohm.
-constexpr int supplyMillivolts = 1000;
 constexpr int terminationOhms = 50;
 constexpr int clampKneeMillivolts = 600;
 constexpr int clampOhms = 5;
+
+// The columns of every table: the nominal device (typ), and the weak, slow
+// (min) and strong, fast (max) corners: supply 5 % lower or higher,
+// resistances 10 % higher or lower, the transmitter's 20 % to 80 % edge
+// into 50 ohm 24 ps or 16 ps instead of 20 ps; C_comp's smallest and
+// largest value, 10 % below and above.
+struct Corner {
+    int supplyMillivolts;
+    double resistanceScale;
+    double capacitanceScale;
+    double edgePicoseconds;
+};
+constexpr Corner corners[] = {{1000, 1.0, 1.0, 20}, {950, 1.1, 0.9, 24}, {1050, 0.9, 1.1, 16}};
 
 // "12.345mA" from microamperes, exactly.
 std::string Milliamperes(long long microamperes) {
@@ -53,46 +66,79 @@ std::string Volts(int millivolts) {
     return text;
 }
 
-// A V-I table from `from` to `to` millivolts in steps of 100 mV, typical
-// values only.
+// A row of the three corners' values, in columns.
+void WriteRow(std::ostream& out, const std::string& label, const std::string& typ,
+              const std::string& min, const std::string& max) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%-15s %-13s %-13s %s\n", label.c_str(), typ.c_str(),
+                  min.c_str(), max.c_str());
+    out << line;
+}
+
+// A V-I table from `from` to `to` millivolts in steps of 100 mV, in every
+// corner.
 void WriteTable(std::ostream& out, const char* keyword, int from, int to,
-                const std::function<long long(int)>& microamperes) {
+                const std::function<double(int, const Corner&)>& amperes) {
     out << keyword << "\n";
-    out << "| voltage     I(typ)        I(min)    I(max)\n";
+    out << "| voltage       I(typ)        I(min)        I(max)\n";
     for (int millivolts = from; millivolts <= to; millivolts += 100) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%-11s %-13s NA        NA\n", Volts(millivolts).c_str(),
-                      Milliamperes(microamperes(millivolts)).c_str());
-        out << line;
+        std::string current[3];
+        for (int c = 0; c < 3; ++c) {
+            current[c] = Milliamperes(std::llround(1e6 * amperes(millivolts, corners[c])));
+        }
+        WriteRow(out, Volts(millivolts), current[0], current[1], current[2]);
     }
 }
 
-// Microamperes through `ohms` at `millivolts`.
-long long Through(int millivolts, int ohms) { return 1000LL * millivolts / ohms; }
+// Amperes through `ohms` (scaled to the corner) at `millivolts`.
+double Through(int millivolts, double ohms, const Corner& corner) {
+    return millivolts / 1000.0 / (ohms * corner.resistanceScale);
+}
 
 // A clamp diode: conducts beyond the knee, in the direction of the voltage.
-long long Diode(int millivolts) {
+double Diode(int millivolts, const Corner& corner) {
     if (millivolts < -clampKneeMillivolts)
-        return Through(millivolts + clampKneeMillivolts, clampOhms);
+        return Through(millivolts + clampKneeMillivolts, clampOhms, corner);
     return 0;
+}
+
+void WriteCapacitance(std::ostream& out, double picofarads) {
+    std::string value[3];
+    for (int c = 0; c < 3; ++c) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2fpF", picofarads * corners[c].capacitanceScale);
+        value[c] = text;
+    }
+    out << "|               typ           min           max\n";
+    WriteRow(out, "C_comp", value[0], value[1], value[2]);
+    WriteRow(out, "[Voltage Range]", Volts(corners[0].supplyMillivolts),
+             Volts(corners[1].supplyMillivolts), Volts(corners[2].supplyMillivolts));
 }
 
 void WriteTransmitterBuffer(std::ostream& out) {
     out << "Model_type      Output\n";
-    out << "|               typ       min       max\n";
-    out << "C_comp          0.50pF    NA        NA\n";
-    out << "[Voltage Range] " << Volts(supplyMillivolts) << "     NA        NA\n";
+    WriteCapacitance(out, 0.5);
     // Pulldown against ground, pullup against the supply (its voltages are
     // supply minus pin): both a plain resistor.
-    WriteTable(out, "[Pulldown]", -supplyMillivolts, 2 * supplyMillivolts,
-               [](int mv) { return Through(mv, terminationOhms); });
-    WriteTable(out, "[Pullup]", -supplyMillivolts, 2 * supplyMillivolts,
-               [](int mv) { return -Through(mv, terminationOhms); });
-    // 20 % to 80 % of the 0.5 V that the 50 ohm output gives into 50 ohm.
+    const int supply = corners[0].supplyMillivolts;
+    WriteTable(out, "[Pulldown]", -supply, 2 * supply,
+               [](int mv, const Corner& corner) { return Through(mv, terminationOhms, corner); });
+    WriteTable(out, "[Pullup]", -supply, 2 * supply,
+               [](int mv, const Corner& corner) { return -Through(mv, terminationOhms, corner); });
+    // 20 % to 80 % of what the 50 ohm output gives into 50 ohm.
     out << "[Ramp]\n";
-    out << "| variable      typ              min       max\n";
-    out << "dV/dt_r         0.300/20.0p      NA        NA\n";
-    out << "dV/dt_f         0.300/20.0p      NA        NA\n";
+    out << "| variable      typ           min           max\n";
+    std::string edge[3];
+    for (int c = 0; c < 3; ++c) {
+        const Corner& corner = corners[c];
+        const double swing = corner.supplyMillivolts / 1000.0 * terminationOhms /
+                             (terminationOhms * (1 + corner.resistanceScale));
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f/%.1fp", 0.6 * swing, corner.edgePicoseconds);
+        edge[c] = text;
+    }
+    WriteRow(out, "dV/dt_r", edge[0], edge[1], edge[2]);
+    WriteRow(out, "dV/dt_f", edge[0], edge[1], edge[2]);
     out << "R_load = 50.0\n";
 }
 
@@ -100,15 +146,15 @@ void WriteReceiverBuffer(std::ostream& out) {
     out << "Model_type      Input\n";
     out << "Vinl = 0.450V\n";
     out << "Vinh = 0.550V\n";
-    out << "|               typ       min       max\n";
-    out << "C_comp          0.30pF    NA        NA\n";
-    out << "[Voltage Range] " << Volts(supplyMillivolts) << "     NA        NA\n";
-    WriteTable(out, "[GND Clamp]", -supplyMillivolts, supplyMillivolts,
-               [](int mv) { return Through(mv, terminationOhms) + Diode(mv); });
+    WriteCapacitance(out, 0.3);
+    const int supply = corners[0].supplyMillivolts;
+    WriteTable(out, "[GND Clamp]", -supply, supply, [](int mv, const Corner& corner) {
+        return Through(mv, terminationOhms, corner) + Diode(mv, corner);
+    });
     // Voltages are supply minus pin: the diode conducts into the pin's
     // supply when the pin rises above it.
-    WriteTable(out, "[POWER Clamp]", -supplyMillivolts, supplyMillivolts,
-               [](int mv) { return -Diode(mv); });
+    WriteTable(out, "[POWER Clamp]", -supply, supply,
+               [](int mv, const Corner& corner) { return -Diode(mv, corner); });
 }
 
 void WriteAlgorithmicModel(std::ostream& out, const KitModel& model) {
@@ -173,10 +219,11 @@ std::string IbisFileText(const std::vector<KitModel>& models, const std::string&
     out << "[Component]      Zenth_Link\n";
     out << "[Manufacturer]   Quorvel\n";
     out << "[Package]\n";
+    // No package in any corner: the channel model holds it.
     out << "| variable       typ       min       max\n";
-    out << "R_pkg            0.0       NA        NA\n";
-    out << "L_pkg            0.0nH     NA        NA\n";
-    out << "C_pkg            0.0pF     NA        NA\n";
+    out << "R_pkg            0.0       0.0       0.0\n";
+    out << "L_pkg            0.0nH     0.0nH     0.0nH\n";
+    out << "C_pkg            0.0pF     0.0pF     0.0pF\n";
     out << "[Pin]  signal_name  model_name\n";
     out << "TX_P   TX_P         " << SelectorName(KitSide::Transmitter) << "\n";
     out << "TX_N   TX_N         " << SelectorName(KitSide::Transmitter) << "\n";

@@ -1,7 +1,9 @@
 #include "KitModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "KitError.h"
 
@@ -78,6 +80,43 @@ KitModel KitModel::Find(const std::string& ibsPath, const std::string& modelName
     }
     return KitModel(model.name, *chosen, library,
                     AmiFile::Read(Beside(ibsPath, chosen->parameterFile)));
+}
+
+std::optional<KitModel> KitModel::ForLibrary(const std::string& libraryPath,
+                                             const ExecutablePlatform& platform) {
+    namespace fs = std::filesystem;
+    // A kit is a few files; a folder of many is searched no further.
+    constexpr std::size_t largestSearch = 64;
+    std::error_code error;
+    fs::path folder = fs::path(libraryPath).parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<std::string> candidates;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::string extension = entry->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".ibs" && entry->is_regular_file(error)) {
+            candidates.push_back(entry->path().string());
+        }
+        if (candidates.size() == largestSearch) break;
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& ibs : candidates) {
+        try {
+            const IbisFile file = IbisFile::Read(ibs);
+            for (const IbisModel& model : file.models()) {
+                for (const ExecutableLine& line : model.executables) {
+                    if (platform.Matches(line.platform) &&
+                        fs::equivalent(Beside(ibs, line.library), libraryPath, error)) {
+                        return Find(ibs, model.name, platform);
+                    }
+                }
+            }
+        } catch (const KitError&) {
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace QuorvelZenthHost

@@ -8,6 +8,7 @@
 //   std::string parameters = model.ParameterString({{"EQ_Level", "11"}});
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,14 @@ public:
     // of the .ibs file.
     static KitModel Find(const std::string& ibsPath, const std::string& modelName,
                          const ExecutablePlatform& platform = ExecutablePlatform::Current());
+
+    // The model of a kit around a library given by its path: of the .ibs
+    // files in the library's folder, the first (by name) whose Executable
+    // line for the platform names that very file. Files that are no kit, or
+    // a broken one, are passed over; nullopt when none names it.
+    static std::optional<KitModel> ForLibrary(
+        const std::string& libraryPath,
+        const ExecutablePlatform& platform = ExecutablePlatform::Current());
 
     // As the .ibs file spells it; the name asked for may differ in case.
     const std::string& name() const { return model; }

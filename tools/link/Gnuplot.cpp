@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -60,7 +61,10 @@ void RunGnuplot(const std::string& script) {
     }
     pid_t child = -1;
     try {
-        child = StartChild({"gnuplot", script}, {quiet, complaints});
+        const std::string folder = std::filesystem::path(script).parent_path().string();
+        child = StartChild(
+            {"gnuplot", "-e", "cd " + GnuplotQuoted(folder.empty() ? "." : folder), script},
+            {quiet, complaints});
     } catch (const std::runtime_error& error) {
         close(quiet);
         close(complaints);
@@ -92,6 +96,10 @@ std::string Significant(double value, int digits) {
 
 std::string PlotNumber(double value) { return Significant(value, 9); }
 std::string ShortNumber(double value) { return Significant(value, 4); }
+
+std::string PathFrom(const std::string& folder, const std::string& path) {
+    return std::filesystem::path(path).lexically_relative(folder).string();
+}
 
 std::string GnuplotQuoted(const std::string& text) {
     std::string quoted = "'";

@@ -1,6 +1,7 @@
 #include "LinkAnalysis.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -32,7 +33,24 @@ LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, cons
       txOverrides(txSettings),
       rxOverrides(rxSettings),
       txSession(transmitter.library(), transmitter.Who()),
-      rxSession(receiver.library(), receiver.Who()) {}
+      rxSession(receiver.library(), receiver.Who()),
+      txConsistency(std::numeric_limits<double>::quiet_NaN()),
+      rxConsistency(txConsistency),
+      wholeConsistency(txConsistency) {}
+
+std::vector<double> LinkAnalysis::UnitResponse(ModelSource& model,
+                                               const ParameterValues& overrides) {
+    ImpulseMatrix unit;
+    unit.rows = channel.matrix.rows;
+    unit.columns = 1;
+    unit.values.assign(unit.rows, 0.0);
+    if (unit.rows > 0) unit.values[0] = 1 / settings.sampleInterval;
+    ModelSession session(model.library(), model.Who());
+    const long result = session.Init(unit, settings.sampleInterval, settings.bitTime,
+                                     model.ParameterString(overrides));
+    session.Close();
+    return result == 1 ? unit.values : std::vector<double>();
+}
 
 void LinkAnalysis::Init(ModelSession& session, ModelSource& model, const ParameterValues& overrides,
                         ModelInit& record, ImpulseMatrix& matrix, const std::string& whose) {
@@ -68,8 +86,14 @@ void LinkAnalysis::RunStatistical() {
     const ImpulseMatrix& source = channel.matrix;
     channelOnlyPulse = PulseResponse(source.column(0), source.rows, spb, dt);
 
-    // Every aggressor's own transmitter first, so that the victim
-    // transmitter's debug log is the one left.
+    // Each model's response to a unit impulse, for its own linear-mode
+    // prediction, and every aggressor's own transmitter first, so that the
+    // victim's models' debug logs are the ones left.
+    std::vector<double> txUnit, rxUnit;
+    if (settings.measureConsistency) {
+        txUnit = UnitResponse(tx, txOverrides);
+        rxUnit = UnitResponse(rx, rxOverrides);
+    }
     ImpulseMatrix shaped = source;
     std::vector<std::size_t> victimSide{0};
     for (std::size_t a = 1; a < source.columns; ++a) {
@@ -93,6 +117,12 @@ void LinkAnalysis::RunStatistical() {
 
     Init(rxSession, rx, rxOverrides, rxInit, shaped);
     linkMatrix = shaped;
+    if (settings.measureConsistency) {
+        const std::vector<double> through(source.column(0), source.column(0) + source.rows);
+        const std::vector<double> received(shaped.column(0), shaped.column(0) + shaped.rows);
+        txLinear = LinearResponseFor(txUnit, through, txImpulse, dt);
+        rxLinear = LinearResponseFor(rxUnit, txImpulse, received, dt);
+    }
     std::vector<std::vector<double>> crosstalk;
     for (std::size_t a = 1; a < shaped.columns; ++a)
         crosstalk.push_back(PulseResponse(shaped.column(a), shaped.rows, spb, dt));
@@ -122,9 +152,21 @@ void LinkAnalysis::RunTimeDomain() {
     Prbs prbs(settings.prbs);
     const double dt = settings.sampleInterval;
     StreamingConvolver through(channel.matrix.column(0), channel.matrix.rows, dt, settings.block);
-    // What AMI_Init says each model's output is, for the same stimulus.
-    StreamingConvolver txPredictor(txImpulse.data(), txImpulse.size(), dt, settings.block);
-    StreamingConvolver linkPredictor(linkMatrix.column(0), linkMatrix.rows, dt, settings.block);
+    // What AMI_Init says: each model's output for the waveform it receives,
+    // and the link's for the stimulus.
+    const bool measured = settings.measureConsistency;
+    const auto predictor = [&](const std::vector<double>& impulse) {
+        return measured && !impulse.empty()
+                   ? std::optional<StreamingConvolver>(std::in_place, impulse.data(),
+                                                       impulse.size(), dt, settings.block)
+                   : std::nullopt;
+    };
+    std::optional<StreamingConvolver> txPredictor = predictor(txLinear);
+    std::optional<StreamingConvolver> rxPredictor = predictor(rxLinear);
+    std::optional<StreamingConvolver> linkPredictor = predictor(
+        std::vector<double>(linkMatrix.column(0), linkMatrix.column(0) + linkMatrix.rows));
+    const std::size_t settled = settle * spb;
+    FlowConsistency txMeter(settled), rxMeter(settled), linkMeter(settled);
     // Each aggressor: its bits, its crosstalk column and its prediction.
     struct Aggressor {
         Aggressor(int order, const double* column, const double* shaped, std::size_t rows,
@@ -152,8 +194,7 @@ void LinkAnalysis::RunTimeDomain() {
     if (settings.showProgress) progress.emplace("time-domain flow", settings.bits, "bits");
     // `ahead` holds one bit more than `bits`, for the edge after the last.
     std::vector<std::uint8_t> bits, ahead;
-    std::vector<double> wave, predicted;
-    std::vector<double> txActual, txPredicted, rxActual, rxPredicted;
+    std::vector<double> wave, txPredicted, rxPredicted, linkPredicted;
     for (std::size_t first = 0; first < total; first += settings.block) {
         const std::size_t count = std::min(settings.block, total - first);
         wave.resize(count);
@@ -170,24 +211,26 @@ void LinkAnalysis::RunTimeDomain() {
                 aggressor->wave[i] = aggressor->bit != 0 ? 0.5 : -0.5;
             }
         }
-        predicted = wave;
-        txPredictor.Process(predicted.data(), count);
-        txPredicted.insert(txPredicted.end(), predicted.begin(), predicted.end());
-        predicted = wave;
-        linkPredictor.Process(predicted.data(), count);
-        for (const auto& aggressor : aggressors) {
-            aggressor->predicted = aggressor->wave;
-            aggressor->predictor.Process(aggressor->predicted.data(), count);
-            for (std::size_t i = 0; i < count; ++i) predicted[i] += aggressor->predicted[i];
+        if (txPredictor) {
+            txPredicted = wave;
+            txPredictor->Process(txPredicted.data(), count);
         }
-        rxPredicted.insert(rxPredicted.end(), predicted.begin(), predicted.end());
+        if (linkPredictor) {
+            linkPredicted = wave;
+            linkPredictor->Process(linkPredicted.data(), count);
+            for (const auto& aggressor : aggressors) {
+                aggressor->predicted = aggressor->wave;
+                aggressor->predictor.Process(aggressor->predicted.data(), count);
+                for (std::size_t i = 0; i < count; ++i) linkPredicted[i] += aggressor->predicted[i];
+            }
+        }
         if (txSession.GetWave(wave, count) != 1) {
             throw std::runtime_error("the transmitter " + tx.name() +
                                      " failed AMI_GetWave in the block from sample " +
                                      std::to_string(first));
         }
+        if (txPredictor) txMeter.Add(wave.data(), txPredicted.data(), count, first);
         through.Process(wave.data(), count);
-        txActual.insert(txActual.end(), wave.begin(), wave.end());
         for (std::size_t a = 0; a < aggressors.size(); ++a) {
             Aggressor& aggressor = *aggressors[a];
             if (aggressorSessions[a]->GetWave(aggressor.wave, count) != 1) {
@@ -199,19 +242,26 @@ void LinkAnalysis::RunTimeDomain() {
             aggressor.crosstalk.Process(aggressor.wave.data(), count);
             for (std::size_t i = 0; i < count; ++i) wave[i] += aggressor.wave[i];
         }
+        if (rxPredictor) {
+            rxPredicted = wave;
+            rxPredictor->Process(rxPredicted.data(), count);
+        }
         if (rxSession.GetWave(wave, count) != 1) {
             throw std::runtime_error("the receiver " + rx.name() +
                                      " failed AMI_GetWave in the block from sample " +
                                      std::to_string(first));
         }
-        rxActual.insert(rxActual.end(), wave.begin(), wave.end());
+        if (rxPredictor) rxMeter.Add(wave.data(), rxPredicted.data(), count, first);
+        if (linkPredictor) linkMeter.Add(wave.data(), linkPredicted.data(), count, first);
         for (double& sample : wave) sample += stimulus.Noise();
         timeDomain->Add(wave.data(), count, first, bits);
         if (progress) progress->Update((first + count) / spb);
     }
-    const std::size_t from = settle * spb;
-    txConsistency = RelativeRmsDifference(txActual, txPredicted, from);
-    rxConsistency = RelativeRmsDifference(rxActual, rxPredicted, from);
+    if (measured) {
+        txConsistency = txMeter.Ratio();
+        rxConsistency = rxMeter.Ratio();
+        wholeConsistency = linkMeter.Ratio();
+    }
 }
 
 void LinkAnalysis::Close() {

@@ -30,6 +30,7 @@ struct LinkSettings {
     std::vector<std::string> jitterFromKit;  // reserved parameters taken from .ami files
     std::size_t eyeRows = 256;               // time-domain eye picture
     bool showProgress = true;                // false in a sweep's workers
+    bool measureConsistency = true;          // false in a sweep's workers
 
     std::size_t SamplesPerBit() const {
         return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
@@ -87,13 +88,16 @@ public:
     // Null when the time-domain flow did not run; timeDomainSkipped() says why.
     const TimeDomainEye* timeDomainEye() const { return timeDomain.get(); }
     const std::string& timeDomainSkipped() const { return skipped; }
-    // After the time-domain flow: each model's AMI_GetWave output against
-    // its AMI_Init prediction for the same stimulus (RelativeRmsDifference).
-    // The transmitter's compares the channel's output of each; the
-    // receiver's compares its output with the whole link's AMI_Init
-    // prediction, so it includes the transmitter's share.
+    // After the time-domain flow (FlowConsistency): each model's
+    // AMI_GetWave output against its own linear-mode prediction for the
+    // waveform it received (the stimulus; the channel's output), from its
+    // AMI_Init response to a unit impulse scaled as its AMI_Init scaled the
+    // link's channel; and the receiver's output against the whole link's
+    // AMI_Init prediction for the stimulus, which is what the two eyes
+    // compare. NaN when not measured (LinkSettings::measureConsistency).
     double transmitterConsistency() const { return txConsistency; }
     double receiverConsistency() const { return rxConsistency; }
+    double linkConsistency() const { return wholeConsistency; }
 
 private:
     // `whose`: "" for the victim's models, else whose instance it is.
@@ -111,9 +115,13 @@ private:
     std::vector<std::unique_ptr<QuorvelZenthHost::ModelSession>> aggressorSessions;
     ModelInit txInit, rxInit;
     std::vector<double> channelOnlyPulse;
+    // The model's AMI_Init output for a unit impulse; empty when it failed.
+    std::vector<double> UnitResponse(ModelSource& model, const ParameterValues& overrides);
+
     std::vector<double> txImpulse;                // column 0 after the transmitter's AMI_Init
     QuorvelZenthSignal::ImpulseMatrix linkMatrix;  // every column after the receiver's
-    double txConsistency = 0, rxConsistency = 0;
+    std::vector<double> txLinear, rxLinear;        // each model's own (LinearResponseFor)
+    double txConsistency, rxConsistency, wholeConsistency;
     std::unique_ptr<StatisticalEye> statistical, quiet;
     std::unique_ptr<TimeDomainEye> timeDomain;
     std::string skipped;

@@ -52,6 +52,37 @@ void CheckDefined(const EyeOpening& opening, const char* flow) {
     }
 }
 
+std::string Percent(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f %%", 100 * ratio);
+    return text;
+}
+
+// Each model's AMI_GetWave output against its own linear-mode prediction,
+// and the link's, with what a large figure means for the two eyes.
+void PrintConsistency(const LinkAnalysis& link, const ModelSource& tx, const ModelSource& rx) {
+    std::printf(
+        "  AMI_GetWave against the linear-mode prediction of AMI_Init (rms of the difference over "
+        "rms of the prediction): transmitter %.3g, receiver %.3g (each on the waveform it "
+        "received), link %.3g\n",
+        link.transmitterConsistency(), link.receiverConsistency(), link.linkConsistency());
+    std::string strays;
+    for (const auto& [model, value] : {std::pair{&tx, link.transmitterConsistency()},
+                                       std::pair{&rx, link.receiverConsistency()}}) {
+        if (!(value > kFlowWarning)) continue;
+        strays += std::string(strays.empty() ? "" : " and ") + Percent(value) + " rms in the " +
+                  model->role() + " " + model->name();
+    }
+    if (strays.empty()) return;
+    std::printf(
+        "  warning: AMI_GetWave strays from the linear-mode prediction by %s: these are not the "
+        "linear systems their AMI_Init describes (an output stage that limits does so beyond the "
+        "one compression factor of the linear mode). The statistical eye describes the "
+        "linear-mode models, the time-domain eye the waveforms; the link's two outputs differ by "
+        "%s rms\n",
+        strays.c_str(), Percent(link.linkConsistency()).c_str());
+}
+
 json CursorJson(const StatisticalEye& eye) {
     long first = 0;
     const std::vector<double> cursors = eye.Cursors(first);
@@ -128,14 +159,7 @@ int LinkCommand(const CommandOptions& options) {
         std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
                     stimulus.c_str(), waveform->decidedBits());
         PrintOpening("eye over all observed bits", waveform->Opening(), settings.bitTime);
-        for (const auto& [role, value] : {std::pair{"transmitter", link.transmitterConsistency()},
-                                          std::pair{"receiver", link.receiverConsistency()}}) {
-            std::printf("  %s AMI_GetWave vs its AMI_Init prediction: %.3g rms%s\n", role, value,
-                        value > kFlowWarning
-                            ? " -- warning: the two flows describe different models; their eyes "
-                              "do not compare"
-                            : "");
-        }
+        PrintConsistency(link, *tx, *rx);
     }
     link.Close();
     modelsSay.reset();
@@ -156,7 +180,7 @@ int LinkCommand(const CommandOptions& options) {
         pictures["time_domain_eye"] = "eye.png";
     }
 
-    json summary = {{"complete", true}, {"command", "link"}};
+    json summary = {{"complete", true}, {"command", "link"}, {"tool", ToolJson()}};
     summary["settings"] = SettingsJson(settings);
     summary["channel"] = ChannelJson(channel.info, channel);
     for (const auto& [key, model, init] :

@@ -75,28 +75,27 @@ void LinkPlots::Pulse(const std::string& png, const StatisticalEye& eye,
     QuorvelZenthSignal::WriteTextFile(File("pulse_cursors.dat"), cursorData.str());
 
     std::ostringstream script;
-    script << GnuplotPngHeader(png, 1100, 650) << "set title "
+    script << GnuplotPngHeader(PathFrom(work, png), 1100, 650) << "set title "
            << GnuplotQuoted("Pulse response (one bit of 1 V), statistical flow: " + link) << "\n"
            << "set xlabel 'time (ns)'\nset ylabel 'amplitude (V)'\nset grid\nset key top right\n"
            << "set xrange [" << PlotNumber(from) << ":" << PlotNumber(to) << "]\n"
            << "set xzeroaxis lt -1\n"
-           << "plot " << GnuplotQuoted(File("pulse_channel.dat"))
+           << "plot " << GnuplotQuoted("pulse_channel.dat")
            << " using 1:2 with lines lw 1.5 lc rgb '#9a9a9a' title 'channel alone', \\\n  "
-           << GnuplotQuoted(File("pulse_link.dat"))
+           << GnuplotQuoted("pulse_link.dat")
            << " using 1:2 with lines lw 2 lc rgb '#1f5fa8' title 'channel, transmitter and "
               "receiver', \\\n  ";
     for (std::size_t a = 0; a < crosstalk.size(); ++a) {
-        script << GnuplotQuoted(File("pulse_xtalk" + std::to_string(a + 1) + ".dat"))
-               << " using 1:2 with lines lw 1.5 dt 2 title 'crosstalk of aggressor "
-               << a + 1 << "', \\\n  ";
+        script << GnuplotQuoted("pulse_xtalk" + std::to_string(a + 1) + ".dat")
+               << " using 1:2 with lines lw 1.5 dt 2 title 'crosstalk of aggressor " << a + 1
+               << "', \\\n  ";
     }
-    script
-           << GnuplotQuoted(File("pulse_cursors.dat"))
+    script << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2 with impulses lw 1 lc rgb '#c0392b' notitle, \\\n  "
-           << GnuplotQuoted(File("pulse_cursors.dat"))
+           << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2 with points pt 7 ps 1.1 lc rgb '#c0392b' title 'cursors at the sampling "
               "phase, one bit apart', \\\n  "
-           << GnuplotQuoted(File("pulse_cursors.dat"))
+           << GnuplotQuoted("pulse_cursors.dat")
            << " using 1:2:3 with labels offset 0,1 font ',9' notitle\n";
     QuorvelZenthSignal::WriteTextFile(File("pulse.gp"), script.str());
     RunGnuplot(File("pulse.gp"));
@@ -145,23 +144,28 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
     const std::string floorText = ShortNumber(kBerFloor);
     const double phase = opening.phase * 1e12;
     const double low = opening.threshold - opening.height / 2;
-    const std::string mapFile = GnuplotQuoted(File("stateye_map.dat"));
+    const std::string mapFile = GnuplotQuoted("stateye_map.dat");
+    // The bathtubs' three curves, and one key below both.
+    const std::string upperBound = "with lines lw 2 lc rgb '#1f5fa8'";
+    const std::string floorMarks = "with points pt 9 ps 1.3 lc rgb '#7b3294'";
+    const std::string target = "with lines dt 2 lc rgb '#c0392b'";
     const auto bathtubPlot = [&](const std::string& data) {
-        return "plot " + data + " using 1:($3 == 0 ? 10**$2 : 1/0) with lines lw 2 lc rgb " +
-               "'#1f5fa8' title 'error ratio (upper bound)', \\\n  " + data +
-               " using 1:($3 == 1 ? 10**$2 : 1/0) with points pt 7 ps 0.4 lc rgb '#999999' " +
-               "title " + GnuplotQuoted("below " + floorText + ", not resolved") + ", \\\n  " +
-               PlotNumber(ber) + " with lines dt 2 lc rgb '#c0392b' title 'target " + berText +
-               "'\n";
+        return "plot " + data + " using 1:($3 == 0 ? 10**$2 : 1/0) " + upperBound +
+               " notitle, \\\n  " + data + " using 1:($3 == 1 ? 10**$2 : 1/0) " + floorMarks +
+               " notitle, \\\n  " + PlotNumber(ber) + " " + target + " notitle\n";
     };
+    const std::string bathtubKey =
+        "plot NaN " + upperBound + " title 'error ratio (upper bound)', NaN " + floorMarks +
+        " title " + GnuplotQuoted("below " + floorText + ", not resolved") + ", NaN " + target +
+        " title 'target " + berText + "'\n";
     std::ostringstream script;
-    script << GnuplotPngHeader(png, 1100, 1100)
+    script << GnuplotPngHeader(PathFrom(work, png), 1100, 1100)
            // Contours of the map: the target's, and a few guides.
            << "set contour base\nunset surface\nset view map\n"
-           << "set table " << GnuplotQuoted(File("stateye_target.dat")) << "\n"
+           << "set table " << GnuplotQuoted("stateye_target.dat") << "\n"
            << "set cntrparam levels discrete " << PlotNumber(std::log10(ber)) << "\n"
            << "splot " << mapFile << " using 1:2:3 with lines\n"
-           << "set table " << GnuplotQuoted(File("stateye_guides.dat")) << "\n"
+           << "set table " << GnuplotQuoted("stateye_guides.dat") << "\n"
            << "set cntrparam levels discrete -3, -6, -9\n"
            << "splot " << mapFile << " using 1:2:3 with lines\n"
            << "unset table\nunset contour\n"
@@ -176,13 +180,15 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
               "'#b2182b')\n"
            << "set xrange [" << PlotNumber(-static_cast<double>(spb) * ps) << ":"
            << PlotNumber(static_cast<double>(spb - 1) * ps) << "]\nset yrange ["
-           << PlotNumber(-reach) << ":" << PlotNumber(reach) << "]\n"
-           << "set key outside bottom center horizontal box\n"
+           << PlotNumber(-reach) << ":" << PlotNumber(reach)
+           << "]\n"
+           // The key under the axis' label, not over it.
+           << "set bmargin 6\nset key at screen 0.5,0.405 center bottom horizontal box\n"
            << "plot " << mapFile << " using 1:2:3 with image notitle, \\\n  "
-           << GnuplotQuoted(File("stateye_guides.dat"))
+           << GnuplotQuoted("stateye_guides.dat")
            << " using 1:2 with lines lw 1.5 dt 3 lc rgb '#707070' title 'error ratio 1e-3, 1e-6, "
               "1e-9', \\\n  "
-           << GnuplotQuoted(File("stateye_target.dat"))
+           << GnuplotQuoted("stateye_target.dat")
            << " using 1:2 with lines lw 2.5 lc rgb '#00c060' title 'error ratio " << berText
            << "', \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low) << "):(0):("
            << PlotNumber(opening.height)
@@ -193,21 +199,28 @@ void LinkPlots::Bathtub(const std::string& png, const StatisticalEye& eye,
            << PlotNumber(opening.threshold) << "):(" << PlotNumber(opening.width * 1e12)
            << "):(0) every ::0::0 with vectors heads lw 2 lc rgb '#ff8c00' title "
            << GnuplotQuoted("width " + ShortNumber(opening.width * 1e12) + " ps") << "\n"
-           << "unset colorbox\nset key inside center top\nset tmargin 2\n"
-           // The bathtub in time.
-           << "set origin 0,0\nset size 0.5,0.4\nset logscale y\nset format y '1e%T'\n"
+           << "unset colorbox\nunset key\nset tmargin 2\nset bmargin 3.5\n"
+           // The bathtub in time; the floor a little above the bottom, so
+           // that the marks on it show whole.
+           << "set origin 0,0.04\nset size 0.5,0.36\nset logscale y\nset format y '1e%T'\n"
            << "set title 'Bathtub in time, at threshold 0 V'\n"
            << "set xlabel 'sampling phase from cursor 0 (ps)'\nset ylabel 'bit error ratio'\n"
-           << "set xrange [*:*]\nset yrange [" << floorText << ":1]\nset grid\n"
-           << bathtubPlot(GnuplotQuoted(File("stateye_time.dat")))
+           << "set xrange [*:*]\nset yrange [" << ShortNumber(kBerFloor / 5) << ":2]\nset grid\n"
+           << bathtubPlot(GnuplotQuoted("stateye_time.dat"))
            // The bathtub in voltage.
-           << "set origin 0.5,0\nset size 0.5,0.4\n"
+           << "set origin 0.5,0.04\nset size 0.5,0.36\n"
            << "set title "
            << GnuplotQuoted("Bathtub in voltage, at the sampling phase (" + ShortNumber(phase) +
                             " ps)")
            << "\nset xlabel 'decision threshold (V)'\nset xrange [" << PlotNumber(-span) << ":"
            << PlotNumber(span) << "]\n"
-           << bathtubPlot(GnuplotQuoted(File("stateye_voltage.dat"))) << "unset multiplot\n";
+           << bathtubPlot(GnuplotQuoted("stateye_voltage.dat"))
+           // Their key, across the picture's width below both.
+           << "set origin 0,0\nset size 1,0.045\nunset border\nunset tics\nunset xlabel\n"
+           << "unset ylabel\nunset title\nunset grid\nunset logscale y\nset xrange [0:1]\n"
+           << "set yrange [0:1]\nset margins 0,0,0,0\nset key default\n"
+           << "set key inside center center horizontal box\n"
+           << bathtubKey << "unset multiplot\n";
     QuorvelZenthSignal::WriteTextFile(File("stateye.gp"), script.str());
     RunGnuplot(File("stateye.gp"));
 }
@@ -235,7 +248,7 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
     const double low = opening.threshold - opening.height / 2;
     std::ostringstream script;
     script
-        << GnuplotPngHeader(png, 1100, 700) << "set title "
+        << GnuplotPngHeader(PathFrom(work, png), 1100, 700) << "set title "
         << GnuplotQuoted("Time-domain eye at the receiver's output: " + stimulus + ", " + link)
         << "\n"
         << "set xlabel 'time from cursor 0 of the pulse response (ps)'\nset ylabel 'voltage (V)'\n"
@@ -248,7 +261,7 @@ void LinkPlots::Eye(const std::string& png, const TimeDomainEye& eye,
         << PlotNumber(static_cast<double>(columns / 2 - 1) * ps) << "]\n"
         << "set yrange [" << PlotNumber(-eye.range()) << ":" << PlotNumber(eye.range()) << "]\n"
         << "set grid front\nset key top right\n"
-        << "plot " << GnuplotQuoted(File("eye_density.dat"))
+        << "plot " << GnuplotQuoted("eye_density.dat")
         << " using 1:2:($3 > 0 ? log10($3) : NaN) with image notitle";
     if (opening.height > 0) {
         script << ", \\\n  '+' using (" << PlotNumber(phase) << "):(" << PlotNumber(low)

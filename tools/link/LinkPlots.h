@@ -12,7 +12,8 @@ namespace QuorvelZenthLink {
 using QuorvelZenthSignal::TimeDomainEye;
 
 // The pictures of a link run, drawn by gnuplot from data files and scripts
-// written into `work` (kept, so that a picture can be redrawn or restyled).
+// written into `work` (kept, so that a picture can be redrawn or restyled:
+// each script names its data and its picture relative to `work`).
 // `link` names the link in the titles. Each throws std::runtime_error when
 // a file cannot be written or gnuplot fails.
 class LinkPlots {

@@ -1,15 +1,18 @@
 #include "ModelSource.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
+#include "DecimalNumber.h"
 #include "ExampleSignals.h"
 #include "InputError.h"
 #include "KitError.h"
 #include "KitModel.h"
 #include "ModelNotices.h"
 #include "ModelSession.h"
+#include "OptionLimits.h"
 
 namespace QuorvelZenthLink {
 
@@ -34,6 +37,16 @@ RoleOptions OptionsOf(const std::string& role) {
     if (role == "transmitter") return {"--tx LIBRARY", "--tx-ibs", "--tx-model", "--tx-param"};
     if (role == "receiver") return {"--rx LIBRARY", "--rx-ibs", "--rx-model", "--rx-param"};
     return {"LIBRARY", "--ibs", "--model", "--param"};
+}
+
+// A short silent channel: what a model is asked on for what it reads and
+// what it takes.
+QuorvelZenthSignal::ImpulseMatrix ProbeImpulse() {
+    QuorvelZenthSignal::ImpulseMatrix probe;
+    probe.rows = 16;
+    probe.columns = 1;
+    probe.values.assign(probe.rows, 0.0);
+    return probe;
 }
 
 bool IsPlainToken(const std::string& text) {
@@ -63,6 +76,8 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
                                                double sampleInterval, double bitTime) {
     std::unique_ptr<ModelSource> source(new ModelSource());
     source->roleName = role;
+    source->interval = sampleInterval;
+    source->bit = bitTime;
     const RoleOptions names = OptionsOf(role);
     if (options.library.empty() == options.ibs.empty()) {
         throw InputError("give the " + role + " either as " + names.library + " or as " +
@@ -86,6 +101,12 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
             source->modelName =
                 options.model.empty() ? NameFromFile(options.library) : options.model;
         }
+        // A library that sits in a kit is described by the kit's .ami file.
+        try {
+            const auto kit = QuorvelZenthHost::KitModel::ForLibrary(options.library);
+            if (kit && kit->ami().rootName() == source->modelName) source->description = kit->ami();
+        } catch (const QuorvelZenthHost::KitError&) {
+        }
         if (!source->loaded->hasGetWave()) {
             source->noGetWave = "the " + role + " " + source->modelName +
                                 " does not export AMI_GetWave";
@@ -95,6 +116,7 @@ std::unique_ptr<ModelSource> ModelSource::Open(const ModelOptions& options, cons
     }
     for (auto& parameter : given) {
         source->CheckParameter(parameter.first);
+        source->CheckValue(parameter.first, parameter.second);
         auto at = std::find_if(source->fixedSettings.begin(), source->fixedSettings.end(),
                                [&](const auto& fixed) { return fixed.first == parameter.first; });
         if (at != source->fixedSettings.end())
@@ -115,10 +137,7 @@ void ModelSource::Load(const std::string& path) {
 }
 
 ModelSource::SelfDescription ModelSource::AskLibrary(double sampleInterval, double bitTime) {
-    QuorvelZenthSignal::ImpulseMatrix probe;
-    probe.rows = 16;
-    probe.columns = 1;
-    probe.values.assign(probe.rows, 0.0);
+    QuorvelZenthSignal::ImpulseMatrix probe = ProbeImpulse();
     QuorvelZenthHost::ModelSession session(*loaded,
                                            "the " + roleName + " " + libraryIdentity.path);
     session.Init(probe, sampleInterval, bitTime, "");
@@ -141,6 +160,7 @@ void ModelSource::TakeFromKit(const ModelOptions& options, const ParameterValues
         ibsFile = options.ibs;
         ibsModel = kit.name();
         modelName = ami.rootName();
+        description = ami;
         const std::string where = options.ibs + ":" + std::to_string(kit.executable().line) +
                                   ": the library " + kit.libraryPath() + " of " + kit.name();
         // A kit whose Executable line names another model's library would
@@ -188,6 +208,49 @@ void ModelSource::CheckParameter(const std::string& parameter) const {
     }
     throw InputError("unknown parameter '" + parameter + "' of the " + roleName + " " + modelName +
                      " (it reads " + JoinedNames(readParameters) + ")");
+}
+
+void ModelSource::CheckDeclaredValue(const std::string& parameter, const std::string& value) const {
+    if (!description) return;
+    try {
+        description->ParameterString({{parameter, value}});
+    } catch (const QuorvelZenthHost::KitError& error) {
+        throw InputError(error.what());
+    }
+}
+
+void ModelSource::CheckValue(const std::string& parameter, const std::string& value) const {
+    const std::string setting = parameter + " " + value + ": ";
+    if (description) {
+        CheckDeclaredValue(parameter, value);
+        return;
+    }
+    // Without a description the model says itself what it cannot take.
+    QuorvelZenthSignal::ImpulseMatrix probe = ProbeImpulse();
+    QuorvelZenthHost::ModelSession session(*loaded, Who());
+    const long result = session.Init(probe, interval, bit, ParameterString({{parameter, value}}));
+    const InitNotices notices = SplitNotices(session.message());
+    session.Close();
+    const std::string who = "the " + roleName + " " + modelName;
+    if (std::find(notices.defaulted.begin(), notices.defaulted.end(), parameter) !=
+        notices.defaulted.end()) {
+        throw InputError(setting + who + " cannot read it (it would run at its default)");
+    }
+    // A refusal that names the setting, as given or as the model prints a
+    // number (six significant digits), is the model's answer to the value.
+    double number = 0;
+    std::string printed = value;
+    if (QuorvelZenthSignal::ReadDecimal(value, number)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", number);
+        printed = text;
+    }
+    const auto names = [&](const std::string& shown) {
+        return notices.other.find(parameter + " " + shown) != std::string::npos;
+    };
+    if (result != 1 && (names(value) || names(printed))) {
+        throw InputError(setting + who + " refuses it: " + notices.other);
+    }
 }
 
 std::string ModelSource::ParameterString(const ParameterValues& overrides) const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AmiFile.h"
 #include "AmiLibrary.h"
 #include "LibraryIdentity.h"
 
@@ -75,6 +77,19 @@ public:
 
     // Throws InputError when the model is known not to read `parameter`.
     void CheckParameter(const std::string& parameter) const;
+    // Throws InputError, naming the parameter and the value, when the model
+    // cannot take `value` for `parameter`: a value its description (the
+    // .ami file of its kit, also found for a library that sits in a kit)
+    // does not allow, or, for a library without one, a value it says it
+    // cannot read (it would run at its default) or refuses to run with,
+    // naming the parameter and the value, when AMI_Init is asked with it.
+    void CheckValue(const std::string& parameter, const std::string& value) const;
+    // The same against the description alone; nothing without one. For a
+    // sweep's grid: the sweep runs the models in its workers, where a model
+    // that crashes ends no more than the sweep.
+    void CheckDeclaredValue(const std::string& parameter, const std::string& value) const;
+    // The .ami file the values are checked against; empty without one.
+    const std::string& descriptionFile() const { return description ? description->path() : none; }
     // "(NAME (P1 V1) (P2 V2))" of the fixed settings, each replaced by its
     // value in `overrides` or followed by it when not among them.
     std::string ParameterString(const ParameterValues& overrides = {}) const;
@@ -93,6 +108,9 @@ private:
                      double sampleInterval, double bitTime);
 
     std::unique_ptr<QuorvelZenthHost::AmiLibrary> loaded;
+    double interval = 0, bit = 0;  // the grid the model is asked on
+    std::optional<QuorvelZenthHost::AmiFile> description;
+    inline static const std::string none;
     std::string roleName;
     std::string modelName;
     LibraryIdentity libraryIdentity;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -185,6 +186,25 @@ void OutputFolder::Commit() {
     }
     // An interrupt from now on finds nothing under the private name.
     KeepOnInterrupt(path());
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::error_code error;
+    fs::path temporary = fs::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    std::string name = (temporary / "zenth-link-XXXXXX").string();
+    if (mkdtemp(name.data()) != nullptr) folder = name;
+    if (folder.empty()) {
+        throw std::runtime_error("cannot make a folder in " + temporary.string() + ": " +
+                                 std::strerror(errno));
+    }
+    RemoveOnInterrupt(folder);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    KeepOnInterrupt(folder);
 }
 
 }  // namespace QuorvelZenthLink

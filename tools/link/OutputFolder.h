@@ -68,4 +68,20 @@ private:
     bool committed = false;
 };
 
+// A private folder in the system's temporary folder, removed with all it
+// holds when this goes (and when the run is interrupted): where the models
+// write what no result keeps.
+class TemporaryFolder {
+public:
+    TemporaryFolder();  // throws std::runtime_error
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+
+    const std::string& path() const { return folder; }
+
+private:
+    std::string folder;
+};
+
 }  // namespace QuorvelZenthLink

@@ -1,26 +1,25 @@
 // `zenth-link run`: one library driven the way a simulator drives it, as
 // ami_host does: AMI_Init on the channel, a PRBS waveform through the
 // channel and AMI_GetWave (when exported), AMI_Close.
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "Commands.h"
 #include "Gnuplot.h"
 #include "ImpulseMatrix.h"
-#include "Interrupts.h"
 #include "ModelNotices.h"
-#include "ModelStderr.h"
 #include "ModelSession.h"
+#include "ModelStderr.h"
 #include "OutputFile.h"
+#include "OutputFolder.h"
 #include "Prbs.h"
 #include "Progress.h"
 #include "StreamingConvolver.h"
+#include "SummaryJson.h"
+#include "WorkingDirectory.h"
 
 namespace QuorvelZenthLink {
 
@@ -76,14 +75,6 @@ long GetWaveInBlocks(QuorvelZenthHost::ModelSession& session, std::vector<double
     return result;
 }
 
-// A fresh name for the library's standard error, outside any results.
-std::string CaptureFile() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return (std::filesystem::temp_directory_path() /
-            ("zenth-link-" + std::to_string(getpid()) + "-" + std::to_string(now) + "-stderr.txt"))
-        .string();
-}
-
 }  // namespace
 
 int RunCommand(const CommandOptions& options) {
@@ -95,14 +86,26 @@ int RunCommand(const CommandOptions& options) {
     }
     const double dt = options.link.sampleInterval;
     const Channel channel = LoadChannel(ChannelFor(options));
+    // Relative paths mean what they meant where the command was given.
+    const ModelOptions modelOptions = WithAbsolutePaths(options.model);
+    const std::string dumpImpulse = AbsolutePath(options.dumpImpulse);
+    const std::string dumpWave = AbsolutePath(options.dumpWave);
+    // The model writes its debug log into --out, or into a folder that is
+    // removed at the end.
+    std::optional<OutputFolder> out;
+    std::optional<TemporaryFolder> scratch;
+    if (options.out.empty()) {
+        scratch.emplace();
+    } else {
+        out.emplace(options.out);
+    }
+    const std::string logs = out ? out->path() : scratch->path();
+    const WorkingDirectory inLogs(logs);
     // What the library writes on standard error is shown with the rest of
     // its report, on standard output, so that standard error holds only
     // the tool's one line about a failure.
-    const std::string captured = CaptureFile();
-    RemoveOnInterrupt(captured);
-    ModelStderr modelSays(captured, false);
-    auto model =
-        ModelSource::Open(WithAbsolutePaths(options.model), "model", dt, options.link.bitTime);
+    ModelStderr modelSays(logs + "/models_stderr.txt", out.has_value());
+    auto model = ModelSource::Open(modelOptions, "model", dt, options.link.bitTime);
     std::printf("library: %s\nmodel: %s\n", model->identity().path.c_str(), model->name().c_str());
     ImpulseMatrix matrix = channel.matrix;
     PrintImpulse("impulse in", matrix, dt);
@@ -116,11 +119,12 @@ int RunCommand(const CommandOptions& options) {
     std::printf("message: %s\n", session.message().empty() ? "(none)" : session.message().c_str());
     if (model->returnsImpulse()) {
         PrintImpulse("impulse out", matrix, dt);
-        Dump(options.dumpImpulse, matrix.values);
+        Dump(dumpImpulse, matrix.values);
     } else {
         std::printf("impulse out: none (%s)\n", model->whyNoImpulse().c_str());
     }
 
+    nlohmann::json getWave = {{"exported", model->library().hasGetWave()}};
     long wave = 1;
     if (!model->library().hasGetWave()) {
         std::printf("AMI_GetWave: not exported\n");
@@ -135,12 +139,13 @@ int RunCommand(const CommandOptions& options) {
             "output min %g max %g\n",
             wave, samples.size(), options.link.prbs, options.link.block,
             samples.empty() ? 0.0 : *low, samples.empty() ? 0.0 : *high);
-        Dump(options.dumpWave, samples);
+        Dump(dumpWave, samples);
+        getWave["result"] = wave;
+        getWave["samples"] = samples.size();
     }
     const long close = session.Close();
     std::printf("AMI_Close: result %ld\n", close);
     const std::string said = modelSays.Release();
-    KeepOnInterrupt(captured);
     std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);) {
         std::printf("library's standard error: %s\n", line.c_str());
@@ -153,7 +158,30 @@ int RunCommand(const CommandOptions& options) {
                      model->name().c_str(), model->identity().path.c_str(),
                      reason.empty() ? "(no message)" : reason.c_str());
     }
-    return init == 1 && wave == 1 && close == 1 ? 0 : 1;
+    const bool succeeded = init == 1 && wave == 1 && close == 1;
+    if (!out) {
+        std::printf(
+            "the model ran in a temporary folder, now removed: give --out DIR to keep its "
+            "debug log\n");
+    } else if (succeeded) {
+        nlohmann::json summary = {{"complete", true}, {"command", "run"}, {"tool", ToolJson()}};
+        summary["settings"] = {{"sample_interval_s", dt},
+                               {"bit_time_s", options.link.bitTime},
+                               {"prbs", options.link.prbs},
+                               {"bits", options.link.bits},
+                               {"block_samples", options.link.block}};
+        summary["channel"] = ChannelJson(channel.info, channel);
+        nlohmann::json entry = ModelJson(*model);
+        entry["parameters"] = parameters;
+        entry["ami_init"] = {{"result", init}, {"message", session.message()}};
+        entry["ami_getwave"] = getWave;
+        entry["ami_close"] = {{"result", close}};
+        summary["model"] = entry;
+        out->WriteSummary(summary);
+        out->Commit();
+        std::printf("results in %s: the model's debug log, summary.json\n", out->target().c_str());
+    }
+    return succeeded ? 0 : 1;
 }
 
 }  // namespace QuorvelZenthLink

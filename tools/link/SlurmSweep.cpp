@@ -41,11 +41,13 @@ std::size_t SweepPoints(const CommandOptions& options, const std::string& work) 
     if (error) throw std::runtime_error("cannot make " + scratch + ": " + error.message());
     std::size_t gridPoints = 0;
     {
+        // Relative paths mean what they meant where the command was given.
+        const ModelOptions transmitter = WithAbsolutePaths(options.transmitter);
+        const ModelOptions receiver = WithAbsolutePaths(options.receiver);
         const WorkingDirectory inScratch(scratch);
         const double interval = options.link.sampleInterval, bit = options.link.bitTime;
-        auto tx =
-            ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter", interval, bit);
-        auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver", interval, bit);
+        auto tx = ModelSource::Open(transmitter, "transmitter", interval, bit);
+        auto rx = ModelSource::Open(receiver, "receiver", interval, bit);
         gridPoints = SweepGrid::Parse(options.grid, *tx, *rx).points();
     }
     fs::remove_all(scratch, error);

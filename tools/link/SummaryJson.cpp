@@ -8,6 +8,10 @@ namespace QuorvelZenthLink {
 
 using nlohmann::json;
 
+const char* ToolVersion() { return QZ_TOOL_VERSION; }
+
+json ToolJson() { return {{"name", "zenth-link"}, {"version", ToolVersion()}}; }
+
 json ChannelJson(const ChannelInfo& info, const Channel& channel) {
     json result = {{"kind", info.kind},
                    {"impulse_samples", channel.matrix.rows},
@@ -75,6 +79,9 @@ json ModelJson(const ModelSource& model) {
     json result = {{"model", model.name()}, {"library", library}};
     // A model taken from a kit: the .ibs file that named its library.
     result["ibs"] = model.kitFile().empty() ? json(nullptr) : json(model.kitFile());
+    // The .ami file its settings were checked against.
+    const std::string& ami = model.descriptionFile();
+    result["ami"] = ami.empty() ? json(nullptr) : json(ami);
     result["parameters_read"] = model.parameters();
     return result;
 }
@@ -118,7 +125,8 @@ json OpeningJson(const EyeOpening& opening, double bitTime) {
 json ConsistencyJson(const LinkAnalysis& link) {
     json result;
     for (const auto& [key, value] : {std::pair{"transmitter", link.transmitterConsistency()},
-                                     std::pair{"receiver", link.receiverConsistency()}}) {
+                                     std::pair{"receiver", link.receiverConsistency()},
+                                     std::pair{"link", link.linkConsistency()}}) {
         result[key] = {
             {"getwave_vs_init_rms_ratio", std::isfinite(value) ? json(value) : json(nullptr)},
             {"warning", std::isfinite(value) && value > kFlowWarning}};
@@ -164,10 +172,15 @@ json Definitions() {
          "mixture of the error ratios at the neighbouring phases, taken linear between them "
          "(jitter_kernel: the weights of the phases from first_sample on)"},
         {"flow_consistency",
-         "rms of a model's AMI_GetWave output minus what its AMI_Init impulse response predicts "
-         "for the same stimulus, over the rms of the prediction (transmitter: after the channel; "
-         "receiver: against the whole link's AMI_Init prediction); above warning_above the two "
-         "flows describe different models and their eyes do not compare"},
+         "rms of AMI_GetWave's output minus its linear-mode prediction, over the rms of the "
+         "prediction, after the link settles. transmitter, receiver: each model on the waveform "
+         "it received (the stimulus; the channel's output of the transmitter's waveform), "
+         "predicted by its AMI_Init response to a unit impulse scaled as its AMI_Init scaled the "
+         "link's channel: how far the model is from the linear system its AMI_Init describes. "
+         "link: the receiver's output against the whole link's AMI_Init impulse response on the "
+         "stimulus: how far the time-domain eye's waveform is from the statistical eye's. Above "
+         "warning_above a model limits beyond its linear mode's one compression factor, and the "
+         "two eyes describe different models"},
         {"time_domain.eye_height",
          "the lowest sample of a 1 bit minus the highest sample of a 0 bit at the sampling phase, "
          "over all observed bits (no error among them: an error ratio below 1 / observed_bits); 0 "

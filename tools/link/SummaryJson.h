@@ -9,7 +9,12 @@
 
 namespace QuorvelZenthLink {
 
+// The tool's version, as --version prints it.
+const char* ToolVersion();
+
 // The parts of summary.json that the commands share.
+// {"name": "zenth-link", "version": ...}: the tool that wrote the results.
+nlohmann::json ToolJson();
 nlohmann::json ChannelJson(const ChannelInfo& info, const Channel& channel);
 nlohmann::json ModelJson(const ModelSource& model);
 nlohmann::json SettingsJson(const LinkSettings& settings);

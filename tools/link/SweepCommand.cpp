@@ -58,7 +58,7 @@ std::string ImpulseFingerprint(const Channel& channel) {
 json SweepInputs(const LinkSettings& link, const std::vector<SweepChannel>& channels,
                  ModelSource& tx, ModelSource& rx, const SweepGrid& grid, SweepFlow flow) {
     json inputs;
-    inputs["tool"] = {{"name", "zenth-link"}, {"version", QZ_TOOL_VERSION}};
+    inputs["tool"] = ToolJson();
     inputs["settings"] = SettingsJson(link);
     json channelList = json::array();
     for (const SweepChannel& channel : channels) {
@@ -127,17 +127,19 @@ int SweepCommand(const CommandOptions& options) {
         throw std::runtime_error("cannot make " + settings.workers.scratch + ": " + made.message());
     }
 
+    // Relative paths mean what they meant where the command was given.
+    const ModelOptions transmitter = WithAbsolutePaths(options.transmitter);
+    const ModelOptions receiver = WithAbsolutePaths(options.receiver);
     const WorkingDirectory inScratch(settings.workers.scratch);
     std::optional<ModelStderr> modelsSay(std::in_place, out.File("models_stderr.txt"), true);
-    auto tx = ModelSource::Open(WithAbsolutePaths(options.transmitter), "transmitter",
-                                link.sampleInterval, link.bitTime);
-    auto rx = ModelSource::Open(WithAbsolutePaths(options.receiver), "receiver",
-                                link.sampleInterval, link.bitTime);
+    auto tx = ModelSource::Open(transmitter, "transmitter", link.sampleInterval, link.bitTime);
+    auto rx = ModelSource::Open(receiver, "receiver", link.sampleInterval, link.bitTime);
     // Each point's flows start from the impulse the models' AMI_Init return.
     for (const ModelSource* model : {tx.get(), rx.get()}) model->RequireImpulse("zenth-link sweep");
     TakeKitJitterNoise(link, *tx, *rx);
     settings.link = link;
     settings.link.showProgress = false;
+    settings.link.measureConsistency = false;
     if (HasTime(flow)) {
         for (ModelSource* model : {tx.get(), rx.get()}) {
             if (!model->callsGetWave()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "DecimalNumber.h"
 #include "InputError.h"
@@ -120,6 +121,18 @@ SweepGrid SweepGrid::Parse(const std::vector<std::string>& axisOptions,
         axis.name = axisOption.substr(0, equals);
         axis.side = SideOf(axisOption, axis.name, transmitter, receiver);
         axis.values = Values(axisOption, axisOption.substr(equals + 1));
+        // Every value checked against the model's description before any
+        // point runs; without one, each point checks what the model took.
+        const ModelSource& model = axis.side == Side::Transmitter ? transmitter : receiver;
+        std::set<std::string> checked;
+        for (const std::string& value : axis.values) {
+            if (!checked.insert(value).second) continue;
+            try {
+                model.CheckDeclaredValue(axis.name, value);
+            } catch (const InputError& error) {
+                throw InputError("--grid '" + axisOption + "': " + error.what());
+            }
+        }
         for (const SweepAxis& other : grid.gridAxes) {
             if (other.side == axis.side && other.name == axis.name) {
                 throw InputError("--grid '" + axisOption + "': " + axis.name + " is swept twice");

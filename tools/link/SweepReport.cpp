@@ -190,23 +190,26 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepLayou
     const SweepAxis& y = grid.axes()[yAxis];
     const bool single = xAxis == yAxis;
 
-    // The slice through the best point along the two axes.
+    // The slice through the best point along the two axes (one row along
+    // the one axis).
     std::ostringstream data;
-    std::vector<double> slice(x.values.size() * y.values.size(), 0.0);
+    const std::size_t rows = single ? 1 : y.values.size();
+    std::vector<double> slice(x.values.size() * rows, 0.0);
     for (std::size_t p = 0; p < heights.size(); ++p) {
         const std::vector<std::size_t> at = grid.Coordinates(p);
         bool inSlice = true;
         for (std::size_t a = 0; a < at.size(); ++a) {
             if (a != xAxis && a != yAxis && at[a] != best[a]) inSlice = false;
         }
-        if (inSlice) slice[at[yAxis] * x.values.size() + at[xAxis]] = heights[p];
+        const std::size_t row = single ? 0 : at[yAxis];
+        if (inSlice) slice[row * x.values.size() + at[xAxis]] = heights[p];
     }
-    const std::size_t rows = single ? 1 : y.values.size();
     for (std::size_t i = 0; i < x.values.size(); ++i) {
         for (std::size_t j = 0; j < rows; ++j) {
             data << i << ' ' << j << ' ' << PlotNumber(slice[j * x.values.size() + i]) << '\n';
         }
-        data << '\n';
+        // A blank line ends a scan line of the map; a curve runs on.
+        if (!single) data << '\n';
     }
     QuorvelZenthSignal::WriteTextFile(work + "/sweep_slice.dat", data.str());
 
@@ -237,7 +240,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepLayou
                                  : layout.link + ", channel " + layout.channels[channel];
     std::ostringstream script;
     // Two lines, so that a long link name is not clipped.
-    script << GnuplotPngHeader(png, 1000, 780) << "set tmargin 6\nset title "
+    script << GnuplotPngHeader(PathFrom(work, png), 1000, 780) << "set tmargin 6\nset title "
            << GnuplotQuoted(title) << ".\"\\n\"." << GnuplotQuoted(link)
            << " offset 0,1.5\nset label 1 " << GnuplotQuoted(subtitle)
            << " at screen 0.5,0.9 center\nunset key\n"
@@ -247,7 +250,7 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepLayou
     if (single) {
         script
             << "set ylabel 'eye height (V)'\nset grid\n"
-            << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
+            << "plot " << GnuplotQuoted("sweep_slice.dat")
             << " using 1:3 with linespoints lw 2 pt 7 lc rgb '#1f5fa8' notitle, \\\n  '+' using ("
             << best[xAxis] << "):(" << PlotNumber(top) << ")" << marker;
     } else {
@@ -260,9 +263,8 @@ void PlotSweep(const std::string& png, const std::string& work, const SweepLayou
                << best[xAxis] << "," << best[yAxis] << " offset 2.2,1.2 front tc rgb '#ff3030'\n"
                << "set key outside bottom center horizontal\n"
                // Closed eyes in a colour of their own, not the palette's lowest.
-               << "plot " << GnuplotQuoted(work + "/sweep_slice.dat")
-               << " using 1:2:3 with image notitle, \\\n  "
-               << GnuplotQuoted(work + "/sweep_slice.dat")
+               << "plot " << GnuplotQuoted("sweep_slice.dat")
+               << " using 1:2:3 with image notitle, \\\n  " << GnuplotQuoted("sweep_slice.dat")
                << " using ($3 > 0 ? 1/0 : $1):2:(0.5):(0.5) with boxxyerror fs solid 1.0 "
                   "noborder lc rgb '#9a9a9a' title 'closed at this BER', \\\n  '+' using ("
                << best[xAxis] << "):(" << best[yAxis] << ")" << marker;

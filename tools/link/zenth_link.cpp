@@ -13,6 +13,7 @@
 #include <new>
 #include <regex>
 
+#include "CommandLineHints.h"
 #include "Commands.h"
 #include "DecimalNumber.h"
 #include "EyeOptions.h"
@@ -22,6 +23,7 @@
 #include "Prbs.h"
 #include "SlurmJobScript.h"
 #include "SlurmSweep.h"
+#include "SummaryJson.h"
 #include "Sweep.h"
 #include "SweepChannels.h"
 #include "SweepShard.h"
@@ -194,6 +196,44 @@ void AddSlurm(CLI::App& sweep, SlurmOptions& slurm) {
         ->needs(enabled);
 }
 
+std::vector<std::string> OptionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}
+
+// The line for a command line that names what zenth-link does not have: a
+// command, an option of the command, or one argument too many, with what
+// was likely meant. Empty when nothing was left over.
+std::string LeftOverMessage(const CLI::App& app, const CLI::App* command) {
+    if (command == nullptr) {
+        const std::vector<std::string> extras = app.remaining();
+        if (extras.empty()) return std::string();
+        std::vector<std::string> commands;
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+            commands.push_back(sub->get_name());
+        }
+        const std::vector<std::string> nearest = NearestNames(extras.front(), commands);
+        return "'" + extras.front() + "' is not a command" +
+               (nearest.empty() ? std::string() : "; did you mean " + Alternatives(nearest) + "?") +
+               " (the commands are " + Alternatives(commands) + "; zenth-link --help)";
+    }
+    const std::vector<std::string> extras = command->remaining();
+    if (extras.empty()) return std::string();
+    const std::string& first = extras.front();
+    const std::string help = " (zenth-link " + command->get_name() + " --help lists the options)";
+    if (first.rfind("-", 0) != 0) {
+        return command->get_name() + " takes no argument '" + first + "' here" + help;
+    }
+    const std::string name = first.substr(0, first.find('='));
+    const std::vector<std::string> nearest = NearestNames(name, OptionNames(*command));
+    return command->get_name() + " has no option " + name +
+           (nearest.empty() ? std::string() : "; did you mean " + Alternatives(nearest) + "?") +
+           help;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +241,7 @@ int main(int argc, char** argv) {
     CommandOptions options;
     CLI::App app{"zenth-link: a transmitter, a channel and a receiver, in both flows"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("zenth-link ") + ToolVersion());
 
     CLI::App* run = app.add_subcommand(
         "run",
@@ -216,6 +257,8 @@ int main(int argc, char** argv) {
     AddWaveform(*run, options.link);
     run->add_option("--dump-impulse", options.dumpImpulse, "write the impulse AMI_Init returned");
     run->add_option("--dump-wave", options.dumpWave, "write the waveform AMI_GetWave returned");
+    run->add_option("--out", options.out,
+                    "folder for the model's debug log and summary.json (default: none kept)");
 
     CLI::App* link =
         app.add_subcommand("link",
@@ -277,14 +320,17 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);  // --help
-        std::fprintf(stderr, "zenth-link: %s (zenth-link %s--help lists the options)\n",
-                     error.what(),
-                     *run     ? "run "
-                     : *link  ? "link "
-                     : *sweep ? "sweep "
-                     : *merge ? "merge "
-                              : "");
+        if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+        CLI::App* command = *run ? run : *link ? link : *sweep ? sweep : *merge ? merge : nullptr;
+        // What was not understood says more than what it left missing.
+        const std::string leftOver = LeftOverMessage(app, command);
+        if (!leftOver.empty()) {
+            std::fprintf(stderr, "zenth-link: %s\n", leftOver.c_str());
+        } else {
+            std::fprintf(stderr, "zenth-link: %s (zenth-link %s--help lists the options)\n",
+                         error.what(),
+                         command != nullptr ? (command->get_name() + " ").c_str() : "");
+        }
         return 2;
     }
     try {
