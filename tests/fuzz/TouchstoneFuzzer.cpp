@@ -19,6 +19,7 @@
 #include "InputError.h"
 #include "LinePairing.h"
 #include "ReferenceImpedance.h"
+#include "ThroughCheck.h"
 #include "ThroughResponse.h"
 #include "TouchstoneFile.h"
 
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         const PortOrder order = PortOrder::Parse(ports == 4 ? "1-2,3-4" : "1-3,2-4");
         const std::vector<std::complex<double>> through = ThroughResponse(data, order);
         for (std::complex<double> value : through) Require(Finite(value));
-        CheckThrough(data, order, through, name);
+        ThroughSource source;
+        source.file = name;
+        CheckThrough(data, order, through, source);
         const Passivity passivity = WorstPassivity(data);
         Require(std::isfinite(passivity.largestSingularValue));
         if (ports >= 8) {
@@ -75,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
             Require(aggressors.size() == 1 && aggressors[0].farEnd);
             for (std::complex<double> value : CrosstalkResponse(data, aggressors[0].lines, order))
                 Require(Finite(value));
+            source.option = "--aggressor-lines";
+            source.taken = {1, 2, 3, 4};
+            source.lowBandMeasured = false;
             CheckThrough(data, aggressors[0].lines, ThroughResponse(data, aggressors[0].lines),
-                         name, "--aggressor-lines", {1, 2, 3, 4});
+                         source);
         }
     } catch (const InputError&) {
     }

@@ -125,10 +125,11 @@ TEST(ChannelChecks, ThroughResponseWithoutALinkIsRefusedNamingThePairingToTry) {
     EXPECT_NE(message.find("--lines 1-2,3-4"), std::string::npos) << message;
     EXPECT_EQ(ErrorOf(wrong, "1-2,3-4"), "");
 
-    // Coupled lines read with the wrong pairing pass a little: a warning.
+    // Coupled lines read with the wrong pairing pass a little: refused by
+    // their gain at 0 Hz (ChannelPairingTest.cpp).
     const std::string coupled =
         folder.Write("coupled.s4p", FourPortText(closedForm, 50e6, 3000, "1-2,3-4", 0.1));
-    EXPECT_TRUE(HasWarning(LoadTestChannel(coupled).info, "are the ports paired right?"));
+    EXPECT_NE(ErrorOf(coupled).find("passes almost nothing at low frequencies"), std::string::npos);
     EXPECT_TRUE(LoadTestChannel(coupled, "1-2,3-4").info.warnings.empty());
 
     const struct {
@@ -192,7 +193,8 @@ TEST(ChannelChecks, BandLimitedDataIsWarnedAboutWithAnEstimateThatBoundsTheError
         const Channel channel = LoadTestChannel(folder.Write(
             "short.s2p",
             TwoPortText(closedForm, 50e6, count, "GHz", TouchstoneFormat::RealImaginary)));
-        EXPECT_TRUE(HasWarning(channel.info, "above -20 dB")) << count;
+        EXPECT_TRUE(HasWarning(channel.info, "may change the pulse response by up to about"))
+            << count;
         const double* h = channel.matrix.column(0);
         // The trapezoid rule over the bit: its own error is far below 1 %.
         double sum = 0, peak = 0, worst = 0;

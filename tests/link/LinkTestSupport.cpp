@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +72,74 @@ std::complex<double> ClosedFormChannel::Response(double f) const {
     return gain * std::polar(1.0, -2 * pi * f * delay) / (pole * pole * pole);
 }
 
+std::complex<double> LossyLine::Response(double f) const {
+    if (f == 0) return 1.0;
+    const double ghz = f * 1e-9;
+    const std::complex<double> loss =
+        skin * std::sqrt(std::complex<double>(0, ghz)) +
+        dielectric * ghz * std::complex<double>(1, -2 / pi * std::log(ghz));
+    return std::exp(-loss) * std::polar(1.0, -2 * pi * f * delay);
+}
+
+std::complex<double> CoupledPair::S(double f, int to, int from) const {
+    // A mode's line of impedance z between 50 ohm ports: reflection and
+    // transmission.
+    const auto mode = [f](const LossyLine& line, double z, std::complex<double>& reflection,
+                          std::complex<double>& transmission) {
+        const std::complex<double> t = line.Response(f);
+        const double rho = (z - 50) / (z + 50);
+        const std::complex<double> denominator = 1.0 - rho * rho * t * t;
+        reflection = rho * (1.0 - t * t) / denominator;
+        transmission = (1 - rho * rho) * t / denominator;
+    };
+    std::complex<double> evenReflection, evenThrough, oddReflection, oddThrough;
+    mode(even, evenOhms, evenReflection, evenThrough);
+    mode(odd, oddOhms, oddReflection, oddThrough);
+    const int a = std::min(to, from), b = std::max(to, from);
+    std::complex<double> value;
+    if (a == b) value = (evenReflection + oddReflection) / 2.0;
+    else if ((a == 1 && b == 2) || (a == 3 && b == 4)) value = (evenReflection - oddReflection) / 2.0;
+    else if ((a == 1 && b == 3) || (a == 2 && b == 4)) value = (evenThrough + oddThrough) / 2.0;
+    else value = (evenThrough - oddThrough) / 2.0;  // 1-4, 2-3: far-end coupling
+    return a == 2 && b == 4 ? secondLine * value : value;
+}
+
+std::string TwoPortText(const std::function<std::complex<double>(double)>& through,
+                        double first, double step, int count, double reflection) {
+    std::ostringstream text;
+    text << "# Hz S RI R 50\n";
+    for (int k = 0; k < count; ++k) {
+        const double f = first + k * step;
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "%.12g", f);
+        text << frequency;
+        const std::complex<double> value = through(f);
+        for (std::complex<double> element : {std::complex<double>(reflection), value, value,
+                                             std::complex<double>(reflection)}) {
+            Pair(text, element, TouchstoneFormat::RealImaginary);
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
+std::string CoupledPairText(const CoupledPair& pair, double first, double step, int count) {
+    std::ostringstream text;
+    text << "# Hz S RI R 50\n";
+    for (int k = 0; k < count; ++k) {
+        const double f = first + k * step;
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "%.12g", f);
+        text << frequency;
+        for (int row = 1; row <= 4; ++row) {
+            for (int column = 1; column <= 4; ++column)
+                Pair(text, pair.S(f, row, column), TouchstoneFormat::RealImaginary);
+            text << '\n';
+        }
+    }
+    return text.str();
+}
+
 std::string TwoPortText(const ClosedFormChannel& channel, double step, int count,
                         const std::string& unit, TouchstoneFormat format) {
     static const char* const names[] = {"RI", "MA", "DB"};
@@ -94,6 +163,12 @@ std::string TwoPortText(const ClosedFormChannel& channel, double step, int count
 
 std::string FourPortText(const ClosedFormChannel& channel, double step, int count,
                          const std::string& lines, double coupling) {
+    return FourPortText([&](double f) { return channel.Response(f); }, step, count, lines,
+                        coupling);
+}
+
+std::string FourPortText(const std::function<std::complex<double>(double)>& response, double step,
+                         int count, const std::string& lines, double coupling) {
     // Ports by role: near and far end of line p and line n.
     int nearP, farP, nearN, farN;
     std::sscanf(lines.c_str(), "%d-%d,%d-%d", &nearP, &farP, &nearN, &farN);
@@ -101,7 +176,7 @@ std::string FourPortText(const ClosedFormChannel& channel, double step, int coun
     text << "# GHz S RI R 50\n";
     for (int k = 1; k <= count; ++k) {
         const double f = k * step;
-        const std::complex<double> through = channel.Response(f);
+        const std::complex<double> through = response(f);
         std::complex<double> s[5][5] = {};
         for (int port = 1; port <= 4; ++port) s[port][port] = 0.02;
         s[farP][nearP] = s[nearP][farP] = through;
@@ -167,6 +242,28 @@ std::string EightPortText(const ClosedFormChannel& channel, double step, int cou
         text << '\n';
     }
     return text.str();
+}
+
+double ZeroHertzByHand(double f1, double f2, std::complex<double> h1, std::complex<double> h2) {
+    const double magnitude = std::abs(h1) - (std::abs(h2) - std::abs(h1)) / (f2 - f1) * f1;
+    double step = std::arg(h2) - std::arg(h1);
+    step -= 2 * pi * std::round(step / (2 * pi));
+    double phase = std::arg(h1) - step / (f2 - f1) * f1;
+    phase -= 2 * pi * std::round(phase / (2 * pi));
+    const double clamped = std::min(std::max(magnitude, 0.0), std::max(1.0, std::abs(h1)));
+    return std::fabs(phase) <= pi / 2 ? clamped : -clamped;
+}
+
+std::vector<double> PulseOf(const double* impulse, std::size_t rows, std::size_t samplesPerBit,
+                            double dt) {
+    std::vector<double> pulse(rows + samplesPerBit - 1);
+    double sum = 0;
+    for (std::size_t n = 0; n < pulse.size(); ++n) {
+        if (n < rows) sum += impulse[n];
+        if (n >= samplesPerBit) sum -= impulse[n - samplesPerBit];
+        pulse[n] = sum * dt;
+    }
+    return pulse;
 }
 
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,

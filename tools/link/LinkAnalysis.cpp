@@ -22,6 +22,17 @@ using QuorvelZenthSignal::PulseResponse;
 using QuorvelZenthHost::ModelSession;
 using QuorvelZenthSignal::ImpulseMatrix;
 
+InputError TooFewBits(const LinkSettings& settings, std::size_t impulseRows) {
+    return InputError("--bits " + std::to_string(settings.bits) +
+                      ": no bit observed after the link settles; this link needs more than " +
+                      std::to_string(settings.SettleBits(impulseRows) + 1) + " bits");
+}
+
+void CheckBitsCoverLink(const LinkSettings& settings, std::size_t impulseRows) {
+    if (settings.bits <= settings.SettleBits(impulseRows) + 1)
+        throw TooFewBits(settings, impulseRows);
+}
+
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
                            const LinkSettings& linkSettings, const ParameterValues& txSettings,
                            const ParameterValues& rxSettings)
@@ -114,7 +125,7 @@ void LinkAnalysis::RunTimeDomain() {
     // The picture spans the largest swing the statistical flow allows, and
     // a quarter more for what the waveform path does differently.
     const double swing = eye.reach();
-    const std::size_t settle = eye.pulse().size() / spb + 1;
+    const std::size_t settle = settings.SettleBits(linkMatrix.rows);
     timeDomain = std::make_unique<TimeDomainEye>(spb, settings.sampleInterval, eye.peak(), settle,
                                                  std::max(1.25 * swing, 1e-3), settings.eyeRows);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChannelSource.h"
+#include "InputError.h"
 #include "JitterNoise.h"
 #include "ModelSession.h"
 #include "ModelSource.h"
@@ -35,7 +36,20 @@ struct LinkSettings {
         return static_cast<std::size_t>(bitTime / sampleInterval + 0.5);
     }
     EyeSettings Eye() const { return {ber, voltageBins, accuracy, jitterNoise}; }
+    // The bits the time-domain flow leaves out while the link fills: the
+    // length in bits of a pulse response through `impulseRows` samples, and
+    // one. The models return as many samples as they are given.
+    std::size_t SettleBits(std::size_t impulseRows) const {
+        return (impulseRows + SamplesPerBit() - 1) / SamplesPerBit() + 1;
+    }
 };
+
+// The refusal of --bits that end before a bit is observed after the link
+// settles, on a channel of `impulseRows` samples.
+InputError TooFewBits(const LinkSettings& settings, std::size_t impulseRows);
+// Throws TooFewBits when the time-domain flow would observe no bit: the
+// check the flow makes when it ends, made before the models' work.
+void CheckBitsCoverLink(const LinkSettings& settings, std::size_t impulseRows);
 
 // What AMI_Init told about one model of the link.
 struct ModelInit {

@@ -30,17 +30,6 @@ void PrintOpening(const char* flow, const EyeOpening& opening, double bitTime) {
         opening.threshold);
 }
 
-// Bits before the link settles are not observed; a waveform of no more
-// bits would give an eye of nothing.
-void CheckObserved(const TimeDomainEye& waveform, const StatisticalEye& statistical,
-                   const LinkSettings& settings) {
-    if (waveform.decidedBits() > 0) return;
-    const std::size_t settle = statistical.pulse().size() / settings.SamplesPerBit() + 1;
-    throw InputError("--bits " + std::to_string(settings.bits) +
-                     ": no bit observed after the link settles; this link needs more than " +
-                     std::to_string(settle + 1) + " bits");
-}
-
 // A number that is not finite must never reach a picture or summary.json.
 void CheckDefined(const EyeOpening& opening, const char* flow) {
     for (double value : {opening.height, opening.width, opening.phase, opening.threshold}) {
@@ -80,6 +69,8 @@ int LinkCommand(const CommandOptions& options) {
     auto rx =
         ModelSource::Open(inputs->receiver, "receiver", settings.sampleInterval, settings.bitTime);
     TakeKitJitterNoise(settings, *tx, *rx);
+    if (tx->library().hasGetWave() && rx->library().hasGetWave())
+        CheckBitsCoverLink(settings, channel.matrix.rows);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
@@ -120,7 +111,7 @@ int LinkCommand(const CommandOptions& options) {
     if (waveform == nullptr) {
         std::printf("time-domain flow skipped: %s\n", link.timeDomainSkipped().c_str());
     } else {
-        CheckObserved(*waveform, statistical, settings);
+        if (waveform->decidedBits() == 0) throw TooFewBits(settings, channel.matrix.rows);
         CheckDefined(waveform->Opening(), "time-domain");
         std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
                     stimulus.c_str(), waveform->decidedBits());

@@ -30,8 +30,18 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
         result["analysed_at_reference_ohms"] = 50;
         result["largest_singular_value"] = info.largestSingularValue;
         result["largest_singular_value_hz"] = info.largestSingularValueFrequency;
+        result["largest_reciprocity_difference"] = info.reciprocityDifference;
+        result["largest_reciprocity_difference_hz"] = info.reciprocityDifferenceFrequency;
         result["last_through_magnitude"] = info.lastThroughMagnitude;
         result["band_limit_error_estimate"] = info.bandLimitErrorEstimate;
+        result["band_extension_loss"] = {
+            {"skin_db_per_sqrt_ghz", info.bandExtensionSkin},
+            {"dielectric_db_per_ghz", info.bandExtensionDielectric}};
+        result["frequency_step_hz"] = info.frequencyStep;
+        result["resolved_response_s"] = info.resolvedResponse;
+        result["response_span_limited"] = info.responseSpanLimited;
+        result["causal_window_error_estimate"] = info.causalWindowErrorEstimate;
+        result["extrapolated_low_band_share"] = info.extrapolatedLowBandShare;
     }
     json aggressors = json::array();
     for (const CrosstalkSource& source : info.crosstalk) {

@@ -138,6 +138,7 @@ int SweepCommand(const CommandOptions& options) {
                                  model->name() + " does not export AMI_GetWave");
             }
         }
+        CheckBitsCoverLink(link, longest);
     }
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
     const std::size_t total = grid.points() * channels.size();
