@@ -41,6 +41,22 @@ void CheckDefined(const EyeOpening& opening, const char* flow) {
     }
 }
 
+// How much the crosstalk penalty above overstates what the models' own
+// limiters do, where they compress the victim's column more than the
+// crosstalk's (SummaryJson's definitions say how).
+void PrintLimiterWeights(const LinkAnalysis& link, double bitTime) {
+    const std::vector<double>& weights = link.crosstalkWeights();
+    bool weighed = false;
+    for (std::size_t a = 0; a < weights.size(); ++a) {
+        if (std::fabs(weights[a] - 1) < 0.05) continue;
+        weighed = true;
+        std::printf("  aggressor %zu: the statistical flow weighs its crosstalk %.3g times what "
+                    "the models' limiters give it beside the victim's signal\n",
+                    a + 1, weights[a]);
+    }
+    if (weighed) PrintOpening("at the limiters' weight", link.eyeAtLimiterWeight()->opening(), bitTime);
+}
+
 json CursorJson(const StatisticalEye& eye) {
     long first = 0;
     const std::vector<double> cursors = eye.Cursors(first);
@@ -76,6 +92,7 @@ int LinkCommand(const CommandOptions& options) {
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
                 settings.bitTime * 1e12);
 
+    settings.weighCrosstalk = true;
     LinkAnalysis link(*tx, *rx, channel, settings);
     link.RunStatistical();
     for (const auto& [role, init] : {std::pair{"transmitter", &link.transmitterInit()},
@@ -102,6 +119,7 @@ int LinkCommand(const CommandOptions& options) {
                         source.name.c_str(), source.farEnd ? "far-end" : "near-end",
                         statistical.CrosstalkRms(a), statistical.CrosstalkPeak(a));
         }
+        PrintLimiterWeights(link, settings.bitTime);
     }
 
     link.RunTimeDomain();
@@ -161,7 +179,7 @@ int LinkCommand(const CommandOptions& options) {
         statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
     statisticalJson["cursors_at_sampling_phase"] = CursorJson(statistical);
     statisticalJson["crosstalk"] =
-        CrosstalkJson(statistical, link.eyeWithoutCrosstalk(), channel.info, settings.bitTime);
+        CrosstalkJson(link, channel.info, settings.bitTime);
     summary["statistical"] = statisticalJson;
     if (waveform == nullptr) {
         summary["time_domain"] = {{"ran", false}, {"reason", link.timeDomainSkipped()}};
@@ -172,6 +190,7 @@ int LinkCommand(const CommandOptions& options) {
         timeDomain["bits"] = settings.bits;
         timeDomain["block_samples"] = settings.block;
         timeDomain["observed_bits"] = waveform->decidedBits();
+        timeDomain["aggressor_patterns"] = AggressorPatternsJson(link.aggressors());
         timeDomain["lowest_v"] = waveform->lowest();
         timeDomain["highest_v"] = waveform->highest();
         timeDomain["samples_outside_picture"] = waveform->clipped();
