@@ -2,7 +2,8 @@
 // follow it: read, renormalise to 50 ohm, the through response and its
 // check, passivity, and of 8 ports or more the pairing of an aggressor and
 // its crosstalk. The first byte of the input names the file: '4' a .s4p,
-// '6' a .s6p, '8' a .s8p, anything else a .s2p; the rest is the file's text.
+// '6' a .s6p, '8' a .s8p, 'T' a .ts (its header gives the ports), anything
+// else a .s2p; the rest is the file's text.
 //
 // Besides the sanitizers' findings it stops on a broken promise: a fault
 // reported other than as InputError, or data read that breaks the reader's
@@ -36,7 +37,7 @@ bool Finite(std::complex<double> value) {
 }
 
 void CheckRead(const TouchstoneData& data, std::size_t ports) {
-    Require(data.ports == ports);
+    Require(data.ports == ports && ports % 2 == 0 && ports >= 2 && ports <= largestTouchstonePorts);
     Require(data.version == 1 || data.version == 2);
     Require(data.frequencies.size() >= 2);
     Require(data.values.size() == data.frequencies.size() * ports * ports);
@@ -54,11 +55,14 @@ void CheckRead(const TouchstoneData& data, std::size_t ports) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
-    const std::size_t ports = bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
-    const std::string name = "fuzz.s" + std::to_string(ports) + "p";
+    const bool ts = bytes[0] == 'T';
+    const std::size_t named =
+        bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
+    const std::string name = ts ? "fuzz.ts" : "fuzz.s" + std::to_string(named) + "p";
     const std::string text(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     try {
         TouchstoneData data = ParseTouchstone(text, name);
+        const std::size_t ports = ts ? data.ports : named;
         CheckRead(data, ports);
         if (data.referenceOhms != analysisReferenceOhms) {
             Renormalise(data, analysisReferenceOhms, name);

@@ -31,20 +31,6 @@ const double dt = 1.953125e-12;
 const double bitTime = 1.25e-10;
 const std::size_t samplesPerBit = 64;
 
-std::string ErrorOf(const std::string& file) {
-    try {
-        LoadTestChannel(file);
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
-bool Warned(const ChannelInfo& info, const std::string& part) {
-    return std::any_of(info.warnings.begin(), info.warnings.end(),
-                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
-}
-
 const char* const networkLines =
     "100 0.1 0.01 0.9 -0.1 0.9 -0.1 0.2 0.02\n"
     "200 0.1 0.02 0.8 -0.3 0.8 -0.3 0.2 0.03\n"
@@ -109,7 +95,7 @@ TEST(TouchstoneReaders, TsFilesAndNoiseParametersAreReadAndSaidSo) {
     text.insert(text.find('\n', text.find("# GHz")) + 1, "[Network Data]\n");
     const Channel fromTs = LoadTestChannel(folder.Write("c.ts", text + "[Noise Data]\n1 2 3 4 5\n"));
     EXPECT_EQ(fromTs.matrix.values, plain.matrix.values);
-    EXPECT_TRUE(Warned(fromTs.info, "the noise parameters on lines"));
+    EXPECT_TRUE(HasWarning(fromTs.info, "the noise parameters on lines"));
 }
 
 TEST(TouchstoneReaders, NonReciprocalDataIsWarnedAbout) {
@@ -129,10 +115,10 @@ TEST(TouchstoneReaders, NonReciprocalDataIsWarnedAbout) {
     const Channel channel = LoadTestChannel(folder.Write("one-way.s2p", out));
     EXPECT_NEAR(channel.info.reciprocityDifference, std::abs(line.Response(10e6)), 1e-9);
     EXPECT_EQ(channel.info.reciprocityDifferenceFrequency, 10e6);
-    EXPECT_TRUE(Warned(channel.info, "not reciprocal: S2,1 and S1,2 differ by"));
+    EXPECT_TRUE(HasWarning(channel.info, "not reciprocal: S2,1 and S1,2 differ by"));
     const Channel both = LoadTestChannel(folder.Write("both.s2p", text));
     EXPECT_EQ(both.info.reciprocityDifference, 0);
-    EXPECT_FALSE(Warned(both.info, "reciprocal"));
+    EXPECT_FALSE(HasWarning(both.info, "reciprocal"));
 }
 
 // 2 * integral from 0 to f1 of |H| |P| over the pulse's peak, |H| on the line
@@ -182,16 +168,16 @@ TEST(ChannelData, AMissingLowBandIsExtrapolatedAndSaidHow) {
     char expected[400];
     std::snprintf(expected, sizeof expected,
                   "the data starts at 500 MHz: below it the response is extrapolated (its "
-                  "magnitude on the line through the two lowest points, %.4g at 0 Hz; its phase "
+                  "magnitude on the line through the two lowest points, %.4f at 0 Hz; its phase "
                   "to a real value there), and that band carries about %.0f %%",
                   std::fabs(atZero), 100 * share);
-    EXPECT_TRUE(Warned(channel.info, expected)) << expected;
+    EXPECT_TRUE(HasWarning(channel.info, expected)) << expected;
 
     // From 10 MHz the band below carries little: no warning.
     const Channel measured = LoadTestChannel(folder.Write(
         "low.s2p", TwoPortText(rippled, 10e6, 10e6, 2000)));
     EXPECT_LT(measured.info.extrapolatedLowBandShare, 0.05);
-    EXPECT_FALSE(Warned(measured.info, "extrapolated"));
+    EXPECT_FALSE(HasWarning(measured.info, "extrapolated"));
 }
 
 TEST(ChannelData, DataEndingBelowTheLinksNyquistFrequencyIsWarnedAboutOrRefused) {
@@ -200,7 +186,7 @@ TEST(ChannelData, DataEndingBelowTheLinksNyquistFrequencyIsWarnedAboutOrRefused)
     ScratchFolder folder;
     const Channel short3 =
         LoadTestChannel(folder.Write("3g.s2p", TwoPortText(through, 10e6, 10e6, 300)));
-    EXPECT_TRUE(Warned(short3.info, "the data ends at 3 GHz, below the link's Nyquist frequency "
+    EXPECT_TRUE(HasWarning(short3.info, "the data ends at 3 GHz, below the link's Nyquist frequency "
                                     "4 GHz (half the bit rate)"));
     const struct {
         const char* name;
@@ -217,7 +203,7 @@ TEST(ChannelData, DataEndingBelowTheLinksNyquistFrequencyIsWarnedAboutOrRefused)
          "bits (or 2097152 samples) a channel of this link is read for"},
     };
     for (const auto& c : refused) {
-        const std::string message = ErrorOf(folder.Write(c.name, c.text));
+        const std::string message = LoadError(folder.Write(c.name, c.text));
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
     }
@@ -289,11 +275,11 @@ TEST(ChannelData, CoarseStepsLeaveTheModelsTheirRoomAndSayWhenTheyLimitTheRespon
     EXPECT_TRUE(coarse.info.responseSpanLimited);
     EXPECT_GE(coarse.info.resolvedResponse, 2e-9);
     EXPECT_LT(coarse.info.resolvedResponse, 2.5e-9);
-    EXPECT_TRUE(Warned(coarse.info, "the response has not died out within the 2"));
+    EXPECT_TRUE(HasWarning(coarse.info, "the response has not died out within the 2"));
     const Channel fine =
         LoadTestChannel(folder.Write("fine.s2p", TwoPortText(response, 50e6, 50e6, 3000)));
     EXPECT_FALSE(fine.info.responseSpanLimited);
-    EXPECT_FALSE(Warned(fine.info, "died out"));
+    EXPECT_FALSE(HasWarning(fine.info, "died out"));
 }
 
 // The pulse response of the line at t = n dt, for n < count, by a direct
@@ -338,7 +324,7 @@ TEST(ChannelData, BandLimitEstimateIsCloseAboveTheErrorOfALossyLineAndPrintedPla
     EXPECT_LT(estimate, 1.5 * error);
     char expected[64];
     std::snprintf(expected, sizeof expected, "by up to about %.1f %% of its peak", 100 * estimate);
-    EXPECT_TRUE(Warned(channel.info, expected)) << expected;
+    EXPECT_TRUE(HasWarning(channel.info, expected)) << expected;
     for (const std::string& warning : channel.info.warnings)
         EXPECT_FALSE(std::regex_search(warning, std::regex("[0-9]e[+-]"))) << warning;
 }

@@ -24,15 +24,6 @@ using Complex = std::complex<double>;
 const double first = 10e6, step = 10e6;
 const int count = 2000;
 
-std::string ErrorOf(const std::string& file, const std::string& lines) {
-    try {
-        LoadTestChannel(file, lines);
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 std::string Gain(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", value);
@@ -43,11 +34,6 @@ std::string Decibels(double magnitude) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dB", 20 * std::log10(magnitude));
     return text;
-}
-
-bool Warned(const ChannelInfo& info, const std::string& part) {
-    return std::any_of(info.warnings.begin(), info.warnings.end(),
-                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
 }
 
 // Sdd21 of lines a -> c and b -> d, from the pair's closed form.
@@ -90,7 +76,7 @@ TEST(ChannelPairing, CoupledLinesPairedWronglyOrInvertedAreRefusedNamingTheRight
         {"2-3,1-4", "is inverted at low frequencies"},
     };
     for (const auto& c : wrong) {
-        const std::string message = ErrorOf(file, c.lines);
+        const std::string message = LoadError(file, c.lines);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_NE(message.find("; --lines 1-3,2-4 passes them with gain " + Gain(right)),
                   std::string::npos)
@@ -112,9 +98,9 @@ TEST(ChannelPairing, WithTheLowBandExtrapolatedAWrongPairingIsWarnedAbout) {
     const std::string file =
         folder.Write("late.s4p", CoupledPairText(pair, 1e9, step, count - 100));
     const Channel channel = LoadTestChannel(file, "1-2,3-4");
-    EXPECT_TRUE(Warned(channel.info, "passes almost nothing at low frequencies (gain " +
+    EXPECT_TRUE(HasWarning(channel.info, "passes almost nothing at low frequencies (gain " +
                                          Gain(GainAtZero(pair, 1, 2, 3, 4, 1e9)) + " at 0 Hz"));
-    EXPECT_TRUE(Warned(channel.info, "(both gains extrapolated: the data starts at 1 GHz)"));
+    EXPECT_TRUE(HasWarning(channel.info, "(both gains extrapolated: the data starts at 1 GHz)"));
 }
 
 TEST(ChannelPairing, DeadLinesReflectionsOnlyAndInvertedTwoPortsAreCaught) {
@@ -128,7 +114,7 @@ TEST(ChannelPairing, DeadLinesReflectionsOnlyAndInvertedTwoPortsAreCaught) {
     }
     const Channel channel =
         LoadTestChannel(folder.Write("dead.s4p", CoupledPairText(dead, first, step, count)));
-    EXPECT_TRUE(Warned(channel.info, "line 2-4 of --lines 1-3,2-4 passes at most " +
+    EXPECT_TRUE(HasWarning(channel.info, "line 2-4 of --lines 1-3,2-4 passes at most " +
                                          Decibels(deadPeak) + " while line 1-3 passes up to " +
                                          Decibels(live) + ": one line of the pair is dead"));
     // Sdd21 is half of the live line.
@@ -139,11 +125,11 @@ TEST(ChannelPairing, DeadLinesReflectionsOnlyAndInvertedTwoPortsAreCaught) {
     const LossyLine line;
     const Channel terminations = LoadTestChannel(folder.Write(
         "loads.s2p", TwoPortText([](double) { return Complex(0.02); }, first, step, count, 0.1)));
-    EXPECT_TRUE(Warned(terminations.info,
+    EXPECT_TRUE(HasWarning(terminations.info,
                        "S21 peaks at -34.0 dB (below -20 dB at every frequency), where a channel "
                        "passes nearly 0 dB at low frequencies; the reflections reach -20.0 dB: "
                        "does the file hold reflections or terminations only?"));
-    const std::string inverted = ErrorOf(
+    const std::string inverted = LoadError(
         folder.Write("inverted.s2p",
                      TwoPortText([&](double f) { return -line.Response(f); }, first, step, count)),
         "1-3,2-4");
@@ -168,10 +154,10 @@ TEST(ChannelPairing, WhereNoPairingPassesLowFrequenciesTheLinesStrengthDecides) 
         folder.Write("ac.s4p", FourPortText(coupled, 50e6, 3000, "1-2,3-4", 0.05));
     double strongest = 0;
     for (int k = 1; k <= 3000; ++k) strongest = std::max(strongest, std::abs(coupled(k * 50e6)));
-    EXPECT_TRUE(Warned(LoadTestChannel(file, "1-3,2-4").info,
+    EXPECT_TRUE(HasWarning(LoadTestChannel(file, "1-3,2-4").info,
                        "while --lines 1-2,3-4 passes up to " + Decibels(strongest) +
                            " on each line: are the ports paired right?"));
-    EXPECT_FALSE(Warned(LoadTestChannel(file, "1-2,3-4").info, "paired"));
+    EXPECT_FALSE(HasWarning(LoadTestChannel(file, "1-2,3-4").info, "paired"));
 }
 
 }  // namespace

@@ -41,16 +41,6 @@ std::string EightPort(const ScratchFolder& folder, double aggressorThrough = 1.0
                                                    nearEnd, aggressorThrough, false));
 }
 
-std::string ErrorOf(const std::string& file, const std::vector<std::string>& aggressors,
-                    const std::string& lines = "1-3,2-4") {
-    try {
-        LoadTestChannel(file, lines, aggressors);
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 TEST(Crosstalk, EightPortReadsAlikeInBothVersionsAndRefusesAShortRowLine) {
     ScratchFolder folder;
     const ClosedFormChannel channel;
@@ -155,7 +145,7 @@ TEST(Crosstalk, WrongPairingsAreRefusedWithOneLine) {
         {"", {"5-7,6-8"}, "1-3,2-4", "the example channel is not one"},
     };
     for (const auto& c : cases) {
-        const std::string message = ErrorOf(c.file, c.aggressors, c.lines);
+        const std::string message = LoadError(c.file, c.lines, c.aggressors);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "InputError.h"
+
 namespace QuorvelZenthLinkTest {
 
 namespace {
@@ -104,8 +106,9 @@ std::complex<double> CoupledPair::S(double f, int to, int from) const {
     return a == 2 && b == 4 ? secondLine * value : value;
 }
 
-std::string TwoPortText(const std::function<std::complex<double>(double)>& through,
-                        double first, double step, int count, double reflection) {
+// "# Hz S RI R 50" and a record at each frequency, starting with it.
+std::string RecordsInHertz(double first, double step, int count,
+                           const std::function<void(std::ostream&, double)>& record) {
     std::ostringstream text;
     text << "# Hz S RI R 50\n";
     for (int k = 0; k < count; ++k) {
@@ -113,31 +116,30 @@ std::string TwoPortText(const std::function<std::complex<double>(double)>& throu
         char frequency[32];
         std::snprintf(frequency, sizeof frequency, "%.12g", f);
         text << frequency;
-        const std::complex<double> value = through(f);
-        for (std::complex<double> element : {std::complex<double>(reflection), value, value,
-                                             std::complex<double>(reflection)}) {
-            Pair(text, element, TouchstoneFormat::RealImaginary);
-        }
+        record(text, f);
         text << '\n';
     }
     return text.str();
 }
 
+std::string TwoPortText(const std::function<std::complex<double>(double)>& through,
+                        double first, double step, int count, double reflection) {
+    return RecordsInHertz(first, step, count, [&](std::ostream& out, double f) {
+        const std::complex<double> value = through(f);
+        for (std::complex<double> element : {std::complex<double>(reflection), value, value,
+                                             std::complex<double>(reflection)})
+            Pair(out, element, TouchstoneFormat::RealImaginary);
+    });
+}
+
 std::string CoupledPairText(const CoupledPair& pair, double first, double step, int count) {
-    std::ostringstream text;
-    text << "# Hz S RI R 50\n";
-    for (int k = 0; k < count; ++k) {
-        const double f = first + k * step;
-        char frequency[32];
-        std::snprintf(frequency, sizeof frequency, "%.12g", f);
-        text << frequency;
+    return RecordsInHertz(first, step, count, [&](std::ostream& out, double f) {
         for (int row = 1; row <= 4; ++row) {
+            if (row > 1) out << '\n';
             for (int column = 1; column <= 4; ++column)
-                Pair(text, pair.S(f, row, column), TouchstoneFormat::RealImaginary);
-            text << '\n';
+                Pair(out, pair.S(f, row, column), TouchstoneFormat::RealImaginary);
         }
-    }
-    return text.str();
+    });
 }
 
 std::string TwoPortText(const ClosedFormChannel& channel, double step, int count,
@@ -279,6 +281,21 @@ ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;
+}
+
+std::string LoadError(const std::string& file, const std::string& lines,
+                      const std::vector<std::string>& aggressors) {
+    try {
+        LoadTestChannel(file, lines, aggressors);
+    } catch (const QuorvelZenthLink::InputError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+bool HasWarning(const QuorvelZenthLink::ChannelInfo& info, const std::string& part) {
+    return std::any_of(info.warnings.begin(), info.warnings.end(),
+                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
 }
 
 QuorvelZenthLink::Channel LoadTestChannel(const std::string& file, const std::string& lines,

@@ -141,4 +141,10 @@ QuorvelZenthLink::Channel LoadTestChannel(const std::string& file,
                                           const std::string& lines = "1-3,2-4",
                                           const std::vector<std::string>& aggressors = {});
 
+// What LoadTestChannel refuses with, or "".
+std::string LoadError(const std::string& file, const std::string& lines = "1-3,2-4",
+                      const std::vector<std::string>& aggressors = {});
+// Whether a warning of the channel holds `part`.
+bool HasWarning(const QuorvelZenthLink::ChannelInfo& info, const std::string& part);
+
 }  // namespace QuorvelZenthLinkTest

@@ -6,53 +6,16 @@
 #include <cstdio>
 
 #include "InputError.h"
+#include "MessageNumbers.h"
 
 namespace QuorvelZenthLink {
+
+using namespace MessageNumbers;
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double nepersToDecibels = 20 / 2.302585092994046;
-
-// A fraction as a plain percentage: "0.42 %", "3.1 %", "55 %", "260 %".
-std::string Percent(double fraction) {
-    const double percent = 100 * fraction;
-    char text[48];
-    std::snprintf(text, sizeof text, percent < 1 ? "%.2f %%" : percent < 10 ? "%.1f %%" : "%.0f %%",
-                  percent);
-    return text;
-}
-
-// A frequency in GHz, MHz or Hz with `digits` significant digits.
-std::string Hertz(double value, int digits = 4) {
-    char text[48];
-    if (value >= 1e9) {
-        std::snprintf(text, sizeof text, "%.*g GHz", digits, value * 1e-9);
-    } else if (value >= 1e6) {
-        std::snprintf(text, sizeof text, "%.*g MHz", digits, value * 1e-6);
-    } else {
-        std::snprintf(text, sizeof text, "%.*g Hz", digits, value);
-    }
-    return text;
-}
-
-// `samples` of dt as a duration: "20.5 ns", "4.1 us".
-std::string Duration(std::size_t samples, double dt) {
-    const double seconds = static_cast<double>(samples) * dt;
-    char text[48];
-    if (seconds >= 1e-6) {
-        std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
-    } else {
-        std::snprintf(text, sizeof text, "%.3g ns", seconds * 1e9);
-    }
-    return text;
-}
-
-std::string Decibels(double magnitude) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f dB", 20 * std::log10(magnitude));
-    return text;
-}
 
 // A number with `digits` significant digits, or none after the point.
 std::string Number(int digits, double value) {
@@ -296,7 +259,7 @@ std::string LowBandWarning(const std::vector<double>& f,
     return "the data starts at " + Hertz(f.front()) +
            ": below it the response is extrapolated (its magnitude on the line through the two "
            "lowest points, " +
-           Number(4, std::fabs(atZero)) + " at 0 Hz; its phase to " +
+           Gain(std::fabs(atZero)) + " at 0 Hz; its phase to " +
            (atZero < 0 ? "an inverted" : "a real") +
            " value there), and that band carries about " + Percent(share) +
            " of the pulse response's peak; give data from about " +

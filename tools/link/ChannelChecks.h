@@ -86,10 +86,11 @@ double ExtrapolatedLowBandShare(const std::vector<double>& frequencies,
 void CheckBandCoversLink(const TouchstoneData& data, double bitTime, const std::string& file);
 
 // The checks of a converted through response: refuses a response longer
-// than longestResponseBits, records the figures in `info` and adds a
-// warning for each that matters (not passive, not reciprocal, low band
-// extrapolated, data ending below the link's Nyquist frequency, band limit,
-// causal window).
+// than longestResponseBits, records the figures in `info` (the extrapolated
+// low band's share among them, which decides whether a wrong pairing is
+// refused) and adds a warning for each that matters (not passive, not
+// reciprocal, low band extrapolated, data ending below the link's Nyquist
+// frequency, band limit, causal window).
 void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<double>>& through,
                     const ImpulseConversion& conversion, const ConvertedImpulse& converted,
                     const std::string& file, ChannelInfo& info);

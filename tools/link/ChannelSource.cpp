@@ -90,14 +90,11 @@ Channel FromTouchstone(const ChannelOptions& options) {
             throw InputError(options.file, "the impulse made from the data is not finite");
         }
     }
+    CheckConverted(data, through, conversion, converted, options.file, info);
     // A wrong pairing is refused only where the data measured the low band.
-    source.lowBandMeasured =
-        ExtrapolatedLowBandShare(data.frequencies, through, options.bitTime,
-                                 PulsePeak(converted.impulse, options.sampleInterval,
-                                           options.bitTime)) <= extrapolatedLowBandLimit;
+    source.lowBandMeasured = info.extrapolatedLowBandShare <= extrapolatedLowBandLimit;
     for (std::string& warning : CheckThrough(data, order, through, source))
         info.warnings.push_back(std::move(warning));
-    CheckConverted(data, through, conversion, converted, options.file, info);
 
     const std::size_t rows = converted.impulse.size();
     channel.matrix.rows = rows;

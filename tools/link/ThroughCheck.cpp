@@ -6,8 +6,11 @@
 
 #include "FrequencyToImpulse.h"
 #include "InputError.h"
+#include "MessageNumbers.h"
 
 namespace QuorvelZenthLink {
+
+using namespace MessageNumbers;
 
 namespace {
 
@@ -105,10 +108,14 @@ Candidates FindCandidates(const TouchstoneData& data, const PortOrder& order,
     if (data.ports == 4) {
         for (const char* pairing : pairings) tried.push_back(PortOrder::Parse(pairing));
     } else {
-        tried.push_back(BestFrom(data, order, taken,
-                                 [&](int from, int to) { return LineGainAtZero(data, from, to); }));
-        tried.push_back(
-            BestFrom(data, order, taken, [&](int from, int to) { return LinePeak(data, from, to); }));
+        for (const PortOrder& pairing :
+             {BestFrom(data, order, taken,
+                       [&](int from, int to) { return LineGainAtZero(data, from, to); }),
+              BestFrom(data, order, taken,
+                       [&](int from, int to) { return LinePeak(data, from, to); })}) {
+            // No far port left for a line: no pairing to name.
+            if (pairing.farPositive != 0 && pairing.farNegative != 0) tried.push_back(pairing);
+        }
     }
     Candidates found;
     std::vector<double> gains;
@@ -125,26 +132,6 @@ Candidates FindCandidates(const TouchstoneData& data, const PortOrder& order,
         }
     }
     return found;
-}
-
-std::string Decibels(double magnitude) {
-    if (magnitude <= 0) return "-inf dB";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f dB", 20 * std::log10(magnitude));
-    return text;
-}
-
-std::string Gain(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
-
-std::string Hertz(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g %s", value >= 1e9 ? value * 1e-9 : value * 1e-6,
-                  value >= 1e9 ? "GHz" : "MHz");
-    return text;
 }
 
 // A pair whose lines differ by more than this passes one line alone.
