@@ -200,7 +200,8 @@ TEST(ChannelData, DataEndingBelowTheLinksNyquistFrequencyIsWarnedAboutOrRefused)
         {"1hz.s2p",
          "# Hz S RI R 50\n1e9 0.1 0 0.9 0 0.9 0 0.1 0\n1000000001 0.1 0 0.9 0.001 0.9 0.001 0.1 "
          "0\n1000000002 0.1 0 0.9 0.002 0.9 0.002 0.1 0\n",
-         "bits (or 2097152 samples) a channel of this link is read for"},
+         "the response made from the data does not die out within 2048 bits (256 ns), the most "
+         "a channel of this link is read for (its frequencies lie 1 Hz apart on average)"},
     };
     for (const auto& c : refused) {
         const std::string message = LoadError(folder.Write(c.name, c.text));

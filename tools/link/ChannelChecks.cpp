@@ -223,6 +223,13 @@ double ExtrapolatedLowBandShare(const std::vector<double>& frequencies,
     return 2 * integral / pulsePeak;
 }
 
+std::size_t LongestResponseSamples(const ImpulseConversion& conversion) {
+    const std::size_t samplesPerBit = static_cast<std::size_t>(
+        std::max(1.0, std::round(conversion.bitTime / conversion.sampleInterval)));
+    return std::min(longestResponseBits * samplesPerBit,
+                    largestImpulseSamples - 16 * samplesPerBit);
+}
+
 void CheckBandCoversLink(const TouchstoneData& data, double bitTime, const std::string& file) {
     const double nyquist = 0.5 / bitTime;
     if (data.frequencies.back() >= 0.1 * nyquist) return;
@@ -238,19 +245,17 @@ namespace {
 
 void CheckLength(const ImpulseConversion& conversion, const ConvertedImpulse& converted,
                  const std::string& file) {
-    const double dt = conversion.sampleInterval;
-    const double bits = static_cast<double>(converted.responseSamples) * dt / conversion.bitTime;
-    if (bits <= longestResponseBits && converted.impulse.size() <= largestImpulseSamples) return;
-    std::string text = "the response made from the data lasts " + Number(0, bits) +
-                       " bits (" + Duration(converted.responseSamples, dt) + ")";
-    if (converted.spanLimited) {
-        text += " and fills all the " + Duration(converted.resolvedSamples, dt) +
-                " its frequency step of " + Hertz(converted.dataStep) + " resolves";
-    }
-    throw InputError(file, text + ": more than the " + Number(0, longestResponseBits) +
-                               " bits (or " + std::to_string(largestImpulseSamples) +
-                               " samples) a channel of this link is read for; is the frequency "
-                               "unit right, and is this the link's channel?");
+    const std::size_t longest = LongestResponseSamples(conversion);
+    if (conversion.samples != 0 || converted.responseSamples < longest) return;
+    const double bits =
+        static_cast<double>(longest) * conversion.sampleInterval / conversion.bitTime;
+    throw InputError(file, "the response made from the data does not die out within " +
+                               Number(0, bits) + " bits (" +
+                               Duration(longest, conversion.sampleInterval) +
+                               "), the most a channel of this link is read for (its frequencies "
+                               "lie " + Hertz(converted.dataStep) +
+                               " apart on average): is the frequency unit right, and is this the "
+                               "link's channel?");
 }
 
 std::string LowBandWarning(const std::vector<double>& f,

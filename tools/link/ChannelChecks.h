@@ -26,7 +26,7 @@ constexpr double extrapolatedLowBandLimit = 0.05;
 // A channel's response (its energy, without the models' room) is read up
 // to this many bits; more is not a channel of this link, and its work
 // would take hours.
-constexpr double longestResponseBits = 2048;
+constexpr std::size_t longestResponseBits = 2048;
 
 struct Passivity {
     double largestSingularValue = 0;
@@ -79,6 +79,11 @@ double BandLimitErrorEstimate(const std::vector<double>& frequencies,
 double ExtrapolatedLowBandShare(const std::vector<double>& frequencies,
                                 const std::vector<std::complex<double>>& through, double bitTime,
                                 double pulsePeak);
+
+// The longest response read (longestResponseBits, and the impulse with the
+// models' room within largestImpulseSamples), in samples of the conversion:
+// its ImpulseConversion::longestResponse, which bounds the work.
+std::size_t LongestResponseSamples(const ImpulseConversion& conversion);
 
 // Refuses, before any conversion, data that ends below a tenth of the
 // link's Nyquist frequency 1 / (2 bitTime): it cannot describe the link's

@@ -83,6 +83,7 @@ Channel FromTouchstone(const ChannelOptions& options) {
     conversion.sampleInterval = options.sampleInterval;
     conversion.bitTime = options.bitTime;
     conversion.samples = options.impulseSamples;
+    conversion.longestResponse = LongestResponseSamples(conversion);
     const ConvertedImpulse converted =
         ImpulseFromFrequencyResponse(data.frequencies, through, conversion);
     for (double value : converted.impulse) {

@@ -133,6 +133,7 @@ ConvertedImpulse ImpulseFromFrequencyResponse(const std::vector<double>& frequen
     const double periodSamples = std::ceil(periodsPerStep / (meanStep * dt));
     std::size_t half =
         static_cast<std::size_t>(std::min(periodSamples / 2, static_cast<double>(largestFft / 2)));
+    if (conversion.longestResponse > 0) half = std::min(half, conversion.longestResponse);
     half = std::max({half, conversion.samples, std::size_t{16}});
 
     ConvertedImpulse result;
