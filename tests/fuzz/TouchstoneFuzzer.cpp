@@ -56,8 +56,7 @@ void CheckRead(const TouchstoneData& data, std::size_t ports) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
     const bool ts = bytes[0] == 'T';
-    const std::size_t named =
-        bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
+    const std::size_t named = bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
     const std::string name = ts ? "fuzz.ts" : "fuzz.s" + std::to_string(named) + "p";
     const std::string text(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     try {

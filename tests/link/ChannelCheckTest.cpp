@@ -115,7 +115,8 @@ TEST(ChannelChecks, ThroughResponseWithoutALinkIsRefusedNamingThePairingToTry) {
     // their gain at 0 Hz (ChannelPairingTest.cpp).
     const std::string coupled =
         folder.Write("coupled.s4p", FourPortText(closedForm, 50e6, 3000, "1-2,3-4", 0.1));
-    EXPECT_NE(LoadError(coupled).find("passes almost nothing at low frequencies"), std::string::npos);
+    EXPECT_NE(LoadError(coupled).find("passes almost nothing at low frequencies"),
+              std::string::npos);
     EXPECT_TRUE(LoadTestChannel(coupled, "1-2,3-4").info.warnings.empty());
 
     const struct {

@@ -67,8 +67,9 @@ TEST(TouchstoneReaders, TsFilesAndNoiseParametersAreReadAndSaidSo) {
         {"odd.ts", "[Version] 2.0\n[Number of Ports] 3\n",
          "odd.ts:2: [Number of Ports] 3: an even number of ports"},
         {"early.ts", "[Version] 2.0\n[Reference] 50 50\n", "early.ts:2: [Reference] before"},
-        {"short.s2p", std::string("# MHz S RI R 50\n") + networkLines + "150 0.7 0.64 69 0.4\n" +
-                          "250 2.7 0.46 -33\n",
+        {"short.s2p",
+         std::string("# MHz S RI R 50\n") + networkLines + "150 0.7 0.64 69 0.4\n" +
+             "250 2.7 0.46 -33\n",
          "short.s2p:6: noise parameters (from line 5 on) take five numbers"},
         {"back.s2p", std::string("# MHz S RI R 50\n") + networkLines + noise + "200 1 1 1 1\n",
          "back.s2p:8: noise parameters (from line 6 on) take five numbers a line at rising"},
@@ -90,10 +91,12 @@ TEST(TouchstoneReaders, TsFilesAndNoiseParametersAreReadAndSaidSo) {
     const ClosedFormChannel closedForm;
     std::string text = TwoPortText(closedForm, 50e6, 3000, "GHz", TouchstoneFormat::RealImaginary);
     const Channel plain = LoadTestChannel(folder.Write("c.s2p", text));
-    text.insert(text.find("# GHz"), "[Version] 2.0\n[Number of Ports] 2\n"
-                                    "[Two-Port Data Order] 21_12\n[Number of Frequencies] 3000\n");
+    text.insert(text.find("# GHz"),
+                "[Version] 2.0\n[Number of Ports] 2\n"
+                "[Two-Port Data Order] 21_12\n[Number of Frequencies] 3000\n");
     text.insert(text.find('\n', text.find("# GHz")) + 1, "[Network Data]\n");
-    const Channel fromTs = LoadTestChannel(folder.Write("c.ts", text + "[Noise Data]\n1 2 3 4 5\n"));
+    const Channel fromTs =
+        LoadTestChannel(folder.Write("c.ts", text + "[Noise Data]\n1 2 3 4 5\n"));
     EXPECT_EQ(fromTs.matrix.values, plain.matrix.values);
     EXPECT_TRUE(HasWarning(fromTs.info, "the noise parameters on lines"));
 }
@@ -155,8 +158,8 @@ TEST(ChannelData, AMissingLowBandIsExtrapolatedAndSaidHow) {
     }
     ScratchFolder folder;
     const Channel channel = LoadTestChannel(folder.Write("vna.s2p", text));
-    const double atZero =
-        ZeroHertzByHand(frequencies[0], frequencies[1], rippled(frequencies[0]), rippled(frequencies[1]));
+    const double atZero = ZeroHertzByHand(frequencies[0], frequencies[1], rippled(frequencies[0]),
+                                          rippled(frequencies[1]));
     EXPECT_NEAR(channel.info.dcValue, atZero, 1e-9);
     const std::vector<double> pulse =
         PulseOf(channel.matrix.column(0), channel.matrix.rows, samplesPerBit, dt);
@@ -174,8 +177,8 @@ TEST(ChannelData, AMissingLowBandIsExtrapolatedAndSaidHow) {
     EXPECT_TRUE(HasWarning(channel.info, expected)) << expected;
 
     // From 10 MHz the band below carries little: no warning.
-    const Channel measured = LoadTestChannel(folder.Write(
-        "low.s2p", TwoPortText(rippled, 10e6, 10e6, 2000)));
+    const Channel measured =
+        LoadTestChannel(folder.Write("low.s2p", TwoPortText(rippled, 10e6, 10e6, 2000)));
     EXPECT_LT(measured.info.extrapolatedLowBandShare, 0.05);
     EXPECT_FALSE(HasWarning(measured.info, "extrapolated"));
 }
@@ -186,8 +189,9 @@ TEST(ChannelData, DataEndingBelowTheLinksNyquistFrequencyIsWarnedAboutOrRefused)
     ScratchFolder folder;
     const Channel short3 =
         LoadTestChannel(folder.Write("3g.s2p", TwoPortText(through, 10e6, 10e6, 300)));
-    EXPECT_TRUE(HasWarning(short3.info, "the data ends at 3 GHz, below the link's Nyquist frequency "
-                                    "4 GHz (half the bit rate)"));
+    EXPECT_TRUE(HasWarning(short3.info,
+                           "the data ends at 3 GHz, below the link's Nyquist frequency "
+                           "4 GHz (half the bit rate)"));
     const struct {
         const char* name;
         std::string text;
@@ -213,15 +217,19 @@ TEST(ChannelData, DataEndingBelowTheLinksNyquistFrequencyIsWarnedAboutOrRefused)
 TEST(ChannelData, ARunTooShortForTheChannelIsRefusedBeforeTheModelsRun) {
     ScratchFolder folder;
     const std::string file = folder.Write(
-        "c.s2p", TwoPortText(ClosedFormChannel(), 50e6, 3000, "GHz", TouchstoneFormat::MagnitudeAngle));
+        "c.s2p",
+        TwoPortText(ClosedFormChannel(), 50e6, 3000, "GHz", TouchstoneFormat::MagnitudeAngle));
     const std::size_t rows = LoadTestChannel(file).matrix.rows;
     const std::size_t needs = (rows + samplesPerBit - 1) / samplesPerBit + 2;
-    const ToolRun run = RunZenthLink("link --tx '" QZ_TRANSMITTER_LIBRARY "' --rx '" QZ_RECEIVER_LIBRARY
-                                     "' --channel c.s2p --bits 20 --out out",
-                                     folder);
+    const ToolRun run =
+        RunZenthLink("link --tx '" QZ_TRANSMITTER_LIBRARY "' --rx '" QZ_RECEIVER_LIBRARY
+                     "' --channel c.s2p --bits 20 --out out",
+                     folder);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "zenth-link: --bits 20: no bit observed after the link settles; this link "
-                       "needs more than " + std::to_string(needs) + " bits\n");
+    EXPECT_EQ(run.err,
+              "zenth-link: --bits 20: no bit observed after the link settles; this link "
+              "needs more than " +
+                  std::to_string(needs) + " bits\n");
     EXPECT_EQ(run.out.find("AMI_Init"), std::string::npos) << run.out;
 }
 
@@ -243,9 +251,9 @@ TEST(ChannelData, CoarseStepsLeaveTheModelsTheirRoomAndSayWhenTheyLimitTheRespon
     const ClosedFormChannel closedForm;
     for (const double step : {500e6, 1.11e9}) {
         ScratchFolder folder;
-        const Channel channel = LoadTestChannel(folder.Write(
-            "coarse.s2p",
-            TwoPortText([&](double f) { return closedForm.Response(f); }, step, step, 150e9 / step)));
+        const Channel channel = LoadTestChannel(
+            folder.Write("coarse.s2p", TwoPortText([&](double f) { return closedForm.Response(f); },
+                                                   step, step, 150e9 / step)));
         // The response and 16 bits for the models' own after it.
         EXPECT_GE(static_cast<double>(channel.matrix.rows) * dt,
                   closedForm.delay + 10 * closedForm.tau + 16 * bitTime)

@@ -68,11 +68,15 @@ TEST(ChannelPairing, CoupledLinesPairedWronglyOrInvertedAreRefusedNamingTheRight
         const char* lines;
         std::string expected;
     } wrong[] = {
-        {"1-2,3-4", "the through response of --lines 1-2,3-4 (Sdd21) passes almost nothing at low "
-                    "frequencies (gain " + Gain(GainAtZero(pair, 1, 2, 3, 4)) + " at 0 Hz"},
-        {"1-4,2-3", "the through response of --lines 1-4,2-3 (Sdd21) is inverted at low "
-                    "frequencies (gain " + Gain(GainAtZero(pair, 1, 4, 2, 3)) +
-                    " at 0 Hz): the far ends of its lines are likely swapped"},
+        {"1-2,3-4",
+         "the through response of --lines 1-2,3-4 (Sdd21) passes almost nothing at low "
+         "frequencies (gain " +
+             Gain(GainAtZero(pair, 1, 2, 3, 4)) + " at 0 Hz"},
+        {"1-4,2-3",
+         "the through response of --lines 1-4,2-3 (Sdd21) is inverted at low "
+         "frequencies (gain " +
+             Gain(GainAtZero(pair, 1, 4, 2, 3)) +
+             " at 0 Hz): the far ends of its lines are likely swapped"},
         {"2-3,1-4", "is inverted at low frequencies"},
     };
     for (const auto& c : wrong) {
@@ -99,7 +103,7 @@ TEST(ChannelPairing, WithTheLowBandExtrapolatedAWrongPairingIsWarnedAbout) {
         folder.Write("late.s4p", CoupledPairText(pair, 1e9, step, count - 100));
     const Channel channel = LoadTestChannel(file, "1-2,3-4");
     EXPECT_TRUE(HasWarning(channel.info, "passes almost nothing at low frequencies (gain " +
-                                         Gain(GainAtZero(pair, 1, 2, 3, 4, 1e9)) + " at 0 Hz"));
+                                             Gain(GainAtZero(pair, 1, 2, 3, 4, 1e9)) + " at 0 Hz"));
     EXPECT_TRUE(HasWarning(channel.info, "(both gains extrapolated: the data starts at 1 GHz)"));
 }
 
@@ -115,8 +119,8 @@ TEST(ChannelPairing, DeadLinesReflectionsOnlyAndInvertedTwoPortsAreCaught) {
     const Channel channel =
         LoadTestChannel(folder.Write("dead.s4p", CoupledPairText(dead, first, step, count)));
     EXPECT_TRUE(HasWarning(channel.info, "line 2-4 of --lines 1-3,2-4 passes at most " +
-                                         Decibels(deadPeak) + " while line 1-3 passes up to " +
-                                         Decibels(live) + ": one line of the pair is dead"));
+                                             Decibels(deadPeak) + " while line 1-3 passes up to " +
+                                             Decibels(live) + ": one line of the pair is dead"));
     // Sdd21 is half of the live line.
     EXPECT_NEAR(channel.info.dcValue, GainAtZero(dead, 1, 3, 2, 4), 1e-9);
     EXPECT_NEAR(channel.info.dcValue, 0.5, 0.02);
@@ -125,10 +129,11 @@ TEST(ChannelPairing, DeadLinesReflectionsOnlyAndInvertedTwoPortsAreCaught) {
     const LossyLine line;
     const Channel terminations = LoadTestChannel(folder.Write(
         "loads.s2p", TwoPortText([](double) { return Complex(0.02); }, first, step, count, 0.1)));
-    EXPECT_TRUE(HasWarning(terminations.info,
-                       "S21 peaks at -34.0 dB (below -20 dB at every frequency), where a channel "
-                       "passes nearly 0 dB at low frequencies; the reflections reach -20.0 dB: "
-                       "does the file hold reflections or terminations only?"));
+    EXPECT_TRUE(
+        HasWarning(terminations.info,
+                   "S21 peaks at -34.0 dB (below -20 dB at every frequency), where a channel "
+                   "passes nearly 0 dB at low frequencies; the reflections reach -20.0 dB: "
+                   "does the file hold reflections or terminations only?"));
     const std::string inverted = LoadError(
         folder.Write("inverted.s2p",
                      TwoPortText([&](double f) { return -line.Response(f); }, first, step, count)),
@@ -155,8 +160,8 @@ TEST(ChannelPairing, WhereNoPairingPassesLowFrequenciesTheLinesStrengthDecides) 
     double strongest = 0;
     for (int k = 1; k <= 3000; ++k) strongest = std::max(strongest, std::abs(coupled(k * 50e6)));
     EXPECT_TRUE(HasWarning(LoadTestChannel(file, "1-3,2-4").info,
-                       "while --lines 1-2,3-4 passes up to " + Decibels(strongest) +
-                           " on each line: are the ports paired right?"));
+                           "while --lines 1-2,3-4 passes up to " + Decibels(strongest) +
+                               " on each line: are the ports paired right?"));
     EXPECT_FALSE(HasWarning(LoadTestChannel(file, "1-2,3-4").info, "paired"));
 }
 

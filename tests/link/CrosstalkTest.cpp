@@ -266,10 +266,10 @@ TEST(Crosstalk, TheTimeDomainAggressorSendsPatternsOfItsOwn) {
     }
     ScratchFolder folder;
     folder.Write("aggressor.txt", text.str());
-    const ToolRun run = RunZenthLink(
-        "link --tx '" QZ_KNOB_LIBRARY "' --rx '" QZ_KNOB_LIBRARY
-        "' --channel aggressor.txt --sample-interval 1e-12 --bit-time 4e-12 --out out",
-        folder);
+    const ToolRun run =
+        RunZenthLink("link --tx '" QZ_KNOB_LIBRARY "' --rx '" QZ_KNOB_LIBRARY
+                     "' --channel aggressor.txt --sample-interval 1e-12 --bit-time 4e-12 --out out",
+                     folder);
     ASSERT_EQ(run.status, 0) << run.err;
     nlohmann::json summary;
     std::ifstream(folder.File("out/summary.json")) >> summary;

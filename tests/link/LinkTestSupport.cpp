@@ -99,10 +99,14 @@ std::complex<double> CoupledPair::S(double f, int to, int from) const {
     mode(odd, oddOhms, oddReflection, oddThrough);
     const int a = std::min(to, from), b = std::max(to, from);
     std::complex<double> value;
-    if (a == b) value = (evenReflection + oddReflection) / 2.0;
-    else if ((a == 1 && b == 2) || (a == 3 && b == 4)) value = (evenReflection - oddReflection) / 2.0;
-    else if ((a == 1 && b == 3) || (a == 2 && b == 4)) value = (evenThrough + oddThrough) / 2.0;
-    else value = (evenThrough - oddThrough) / 2.0;  // 1-4, 2-3: far-end coupling
+    if (a == b)
+        value = (evenReflection + oddReflection) / 2.0;
+    else if ((a == 1 && b == 2) || (a == 3 && b == 4))
+        value = (evenReflection - oddReflection) / 2.0;
+    else if ((a == 1 && b == 3) || (a == 2 && b == 4))
+        value = (evenThrough + oddThrough) / 2.0;
+    else
+        value = (evenThrough - oddThrough) / 2.0;  // 1-4, 2-3: far-end coupling
     return a == 2 && b == 4 ? secondLine * value : value;
 }
 
@@ -122,12 +126,12 @@ std::string RecordsInHertz(double first, double step, int count,
     return text.str();
 }
 
-std::string TwoPortText(const std::function<std::complex<double>(double)>& through,
-                        double first, double step, int count, double reflection) {
+std::string TwoPortText(const std::function<std::complex<double>(double)>& through, double first,
+                        double step, int count, double reflection) {
     return RecordsInHertz(first, step, count, [&](std::ostream& out, double f) {
         const std::complex<double> value = through(f);
-        for (std::complex<double> element : {std::complex<double>(reflection), value, value,
-                                             std::complex<double>(reflection)})
+        for (std::complex<double> element :
+             {std::complex<double>(reflection), value, value, std::complex<double>(reflection)})
             Pair(out, element, TouchstoneFormat::RealImaginary);
     });
 }

@@ -88,8 +88,8 @@ struct CoupledPair {
 // Touchstone 1.0 text, frequencies in Hz, RI, of a 2-port whose S21 = S12 is
 // `through` and S11 = S22 `reflection`, at `count` frequencies from `first`
 // on in steps of `step`.
-std::string TwoPortText(const std::function<std::complex<double>(double)>& through,
-                        double first, double step, int count, double reflection = 0.05);
+std::string TwoPortText(const std::function<std::complex<double>(double)>& through, double first,
+                        double step, int count, double reflection = 0.05);
 
 // The same of the coupled pair, as a 4-port.
 std::string CoupledPairText(const CoupledPair& pair, double first, double step, int count);

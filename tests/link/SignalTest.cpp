@@ -74,7 +74,8 @@ TEST(Prbs, SkipIsAsManyStepsAtOnce) {
             Prbs stepped(order), jumped(order);
             for (std::uint64_t i = 0; i < count; ++i) stepped.Next();
             jumped.Skip(count);
-            for (int i = 0; i < 64; ++i) ASSERT_EQ(jumped.Next(), stepped.Next()) << order << " " << count;
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(jumped.Next(), stepped.Next()) << order << " " << count;
         }
     }
 }

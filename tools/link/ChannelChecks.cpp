@@ -62,8 +62,8 @@ double Integrate(double from, double to, double bitTime, Integrand integrand) {
 
 // Least squares of y = c - a x1 - b x2 over the columns given (1: sqrt f,
 // 2: f); returns false when a coefficient comes out negative.
-bool FitLoss(const std::vector<double>& x, const std::vector<double>& y, bool skin,
-             bool dielectric, LossExtension& fit, double& residual) {
+bool FitLoss(const std::vector<double>& x, const std::vector<double>& y, bool skin, bool dielectric,
+             LossExtension& fit, double& residual) {
     const Eigen::Index rows = static_cast<Eigen::Index>(x.size());
     const Eigen::Index columns = 1 + (skin ? 1 : 0) + (dielectric ? 1 : 0);
     if (rows < columns + 1) return false;
@@ -142,8 +142,7 @@ double LossExtension::Magnitude(double hertz) const {
 }
 
 LossExtension FitLossExtension(const std::vector<double>& frequencies,
-                               const std::vector<std::complex<double>>& through,
-                               double bandEdge) {
+                               const std::vector<std::complex<double>>& through, double bandEdge) {
     LossExtension extension;
     extension.from = bandEdge;
     std::vector<double> x, y;
@@ -167,8 +166,9 @@ LossExtension FitLossExtension(const std::vector<double>& frequencies,
         }
     }
     if (best == HUGE_VAL) {
-        extension.constant = std::log(std::max(
-            1e-300, ThroughMagnitude(frequencies, through, std::min(bandEdge, frequencies.back()))));
+        extension.constant =
+            std::log(std::max(1e-300, ThroughMagnitude(frequencies, through,
+                                                       std::min(bandEdge, frequencies.back()))));
     }
     return extension;
 }
@@ -202,9 +202,8 @@ double BandLimitErrorEstimate(const std::vector<double>& frequencies,
         if (f < band && band > taperStart) {
             left = 1 - 0.5 * (1 + std::cos(pi * (f - taperStart) / (band - taperStart)));
         }
-        const double magnitude = f <= frequencies.back()
-                                     ? ThroughMagnitude(frequencies, through, f)
-                                     : extension.Magnitude(f);
+        const double magnitude = f <= frequencies.back() ? ThroughMagnitude(frequencies, through, f)
+                                                         : extension.Magnitude(f);
         return magnitude * left * BitSpectrum(f, conversion.bitTime);
     });
     return 2 * integral / pulsePeak;
@@ -234,11 +233,10 @@ void CheckBandCoversLink(const TouchstoneData& data, double bitTime, const std::
     const double nyquist = 0.5 / bitTime;
     if (data.frequencies.back() >= 0.1 * nyquist) return;
     throw InputError(file, "the data ends at " + Hertz(data.frequencies.back()) +
-                               ", below a tenth of the link's Nyquist frequency " +
-                               Hertz(nyquist) +
+                               ", below a tenth of the link's Nyquist frequency " + Hertz(nyquist) +
                                " (half the bit rate): it cannot describe this link's channel; "
-                               "give data up to at least " + Hertz(nyquist) +
-                               " (is the frequency unit right?)");
+                               "give data up to at least " +
+                               Hertz(nyquist) + " (is the frequency unit right?)");
 }
 
 namespace {
@@ -253,7 +251,8 @@ void CheckLength(const ImpulseConversion& conversion, const ConvertedImpulse& co
                                Number(0, bits) + " bits (" +
                                Duration(longest, conversion.sampleInterval) +
                                "), the most a channel of this link is read for (its frequencies "
-                               "lie " + Hertz(converted.dataStep) +
+                               "lie " +
+                               Hertz(converted.dataStep) +
                                " apart on average): is the frequency unit right, and is this the "
                                "link's channel?");
 }
@@ -265,9 +264,8 @@ std::string LowBandWarning(const std::vector<double>& f,
            ": below it the response is extrapolated (its magnitude on the line through the two "
            "lowest points, " +
            Gain(std::fabs(atZero)) + " at 0 Hz; its phase to " +
-           (atZero < 0 ? "an inverted" : "a real") +
-           " value there), and that band carries about " + Percent(share) +
-           " of the pulse response's peak; give data from about " +
+           (atZero < 0 ? "an inverted" : "a real") + " value there), and that band carries about " +
+           Percent(share) + " of the pulse response's peak; give data from about " +
            Hertz(f.front() * extrapolatedLowBandLimit / 2 / share, 2) + " or lower";
 }
 
@@ -308,25 +306,24 @@ void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<d
     if (passivity.largestSingularValue > passiveLimit) {
         info.warnings.push_back("not passive: the S matrix has a singular value of " +
                                 Number(6, passivity.largestSingularValue) + " (above 1) at " +
-                                Hertz(passivity.frequency) +
-                                ", so the channel makes energy there");
+                                Hertz(passivity.frequency) + ", so the channel makes energy there");
     }
     const Reciprocity reciprocity = WorstReciprocity(data);
     info.reciprocityDifference = reciprocity.difference;
     info.reciprocityDifferenceFrequency = reciprocity.frequency;
     if (reciprocity.difference > reciprocityLimit) {
-        const std::string forward = "S" + std::to_string(reciprocity.to) + "," +
-                                    std::to_string(reciprocity.from);
-        const std::string backward = "S" + std::to_string(reciprocity.from) + "," +
-                                     std::to_string(reciprocity.to);
+        const std::string forward =
+            "S" + std::to_string(reciprocity.to) + "," + std::to_string(reciprocity.from);
+        const std::string backward =
+            "S" + std::to_string(reciprocity.from) + "," + std::to_string(reciprocity.to);
         info.warnings.push_back(
             "not reciprocal: " + forward + " and " + backward + " differ by " +
             Number(3, reciprocity.difference) + " at " + Hertz(reciprocity.frequency) +
             ", where a passive channel's are equal: are the values in the file's order?");
     }
 
-    const double pulsePeak = PulsePeak(converted.impulse, conversion.sampleInterval,
-                                       conversion.bitTime);
+    const double pulsePeak =
+        PulsePeak(converted.impulse, conversion.sampleInterval, conversion.bitTime);
     info.extrapolatedLowBandShare =
         ExtrapolatedLowBandShare(f, through, conversion.bitTime, pulsePeak);
     if (info.extrapolatedLowBandShare > extrapolatedLowBandLimit) {
@@ -338,7 +335,8 @@ void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<d
             "the data ends at " + Hertz(f.back()) + ", below the link's Nyquist frequency " +
             Hertz(nyquist) +
             " (half the bit rate): what the channel does above is unknown (the impulse takes "
-            "it as nothing); give data up to at least " + Hertz(nyquist));
+            "it as nothing); give data up to at least " +
+            Hertz(nyquist));
     }
 
     info.lastThroughMagnitude = std::abs(through.back());
@@ -360,8 +358,7 @@ void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<d
 
     info.causalWindowErrorEstimate = pulsePeak > 0 ? converted.droppedCursors / pulsePeak : 0;
     if (converted.discardedEnergy > causalEnergyLimit || converted.spanLimited) {
-        info.warnings.push_back(WindowWarning(conversion, converted,
-                                              info.causalWindowErrorEstimate,
+        info.warnings.push_back(WindowWarning(conversion, converted, info.causalWindowErrorEstimate,
                                               pulsePeak > 0 ? converted.tailPulse / pulsePeak : 0));
     }
 }

@@ -105,8 +105,8 @@ Channel FromTouchstone(const ChannelOptions& options) {
     source.taken = {order.nearPositive, order.farPositive, order.nearNegative, order.farNegative};
     for (const AggressorPair& aggressor : aggressors) {
         const std::string name = "--aggressor-lines " + aggressor.lines.Text();
-        for (std::string& warning : CheckThrough(data, aggressor.lines,
-                                                 ThroughResponse(data, aggressor.lines), source))
+        for (std::string& warning :
+             CheckThrough(data, aggressor.lines, ThroughResponse(data, aggressor.lines), source))
             info.warnings.push_back(std::move(warning));
         const std::vector<std::complex<double>> crosstalk =
             CrosstalkResponse(data, aggressor.lines, order);
@@ -130,8 +130,7 @@ Channel FromTouchstone(const ChannelOptions& options) {
     info.dcValue = converted.dcValue;
     info.discardedEnergy = converted.discardedEnergy;
     info.frequencyStep = converted.dataStep;
-    info.resolvedResponse =
-        static_cast<double>(converted.resolvedSamples) * options.sampleInterval;
+    info.resolvedResponse = static_cast<double>(converted.resolvedSamples) * options.sampleInterval;
     info.responseSpanLimited = converted.spanLimited;
     return channel;
 }

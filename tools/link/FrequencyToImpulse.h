@@ -7,9 +7,9 @@
 namespace QuorvelZenthLink {
 
 struct ImpulseConversion {
-    double sampleInterval = 0;   // s, the models' sample interval
-    double bitTime = 0;          // s, sets the margin of the automatic length
-    std::size_t samples = 0;     // length of the impulse; 0 chooses it from the energy
+    double sampleInterval = 0;  // s, the models' sample interval
+    double bitTime = 0;         // s, sets the margin of the automatic length
+    std::size_t samples = 0;    // length of the impulse; 0 chooses it from the energy
     // With `samples` 0: the longest response resolved, in samples (0: all
     // the data's step resolves); a longer one fills the span (spanLimited).
     std::size_t longestResponse = 0;

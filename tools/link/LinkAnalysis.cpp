@@ -129,7 +129,8 @@ void LinkAnalysis::RunStatistical() {
     }
     // The probes run before the victim's instances, whose debug logs stay.
     const bool weigh = settings.weighCrosstalk && source.columns > 1;
-    const std::vector<double> txProbe = weigh ? Probe(tx, txOverrides, source) : std::vector<double>{};
+    const std::vector<double> txProbe =
+        weigh ? Probe(tx, txOverrides, source) : std::vector<double>{};
     ImpulseMatrix matrix = Columns(source, victimSide);
     Init(txSession, tx, txOverrides, txInit, matrix);
     txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
@@ -137,7 +138,8 @@ void LinkAnalysis::RunStatistical() {
         std::copy(matrix.column(i), matrix.column(i) + matrix.rows,
                   shaped.values.begin() + static_cast<long>(victimSide[i] * source.rows));
 
-    const std::vector<double> rxProbe = weigh ? Probe(rx, rxOverrides, shaped) : std::vector<double>{};
+    const std::vector<double> rxProbe =
+        weigh ? Probe(rx, rxOverrides, shaped) : std::vector<double>{};
     const ImpulseMatrix txShaped = shaped;
     Init(rxSession, rx, rxOverrides, rxInit, shaped);
     linkMatrix = shaped;

@@ -50,11 +50,13 @@ void PrintLimiterWeights(const LinkAnalysis& link, double bitTime) {
     for (std::size_t a = 0; a < weights.size(); ++a) {
         if (std::fabs(weights[a] - 1) < 0.05) continue;
         weighed = true;
-        std::printf("  aggressor %zu: the statistical flow weighs its crosstalk %.3g times what "
-                    "the models' limiters give it beside the victim's signal\n",
-                    a + 1, weights[a]);
+        std::printf(
+            "  aggressor %zu: the statistical flow weighs its crosstalk %.3g times what "
+            "the models' limiters give it beside the victim's signal\n",
+            a + 1, weights[a]);
     }
-    if (weighed) PrintOpening("at the limiters' weight", link.eyeAtLimiterWeight()->opening(), bitTime);
+    if (weighed)
+        PrintOpening("at the limiters' weight", link.eyeAtLimiterWeight()->opening(), bitTime);
 }
 
 json CursorJson(const StatisticalEye& eye) {
@@ -178,8 +180,7 @@ int LinkCommand(const CommandOptions& options) {
     statisticalJson["pulse_peak_v"] =
         statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
     statisticalJson["cursors_at_sampling_phase"] = CursorJson(statistical);
-    statisticalJson["crosstalk"] =
-        CrosstalkJson(link, channel.info, settings.bitTime);
+    statisticalJson["crosstalk"] = CrosstalkJson(link, channel.info, settings.bitTime);
     summary["statistical"] = statisticalJson;
     if (waveform == nullptr) {
         summary["time_domain"] = {{"ran", false}, {"reason", link.timeDomainSkipped()}};

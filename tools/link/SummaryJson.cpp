@@ -34,9 +34,8 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
         result["largest_reciprocity_difference_hz"] = info.reciprocityDifferenceFrequency;
         result["last_through_magnitude"] = info.lastThroughMagnitude;
         result["band_limit_error_estimate"] = info.bandLimitErrorEstimate;
-        result["band_extension_loss"] = {
-            {"skin_db_per_sqrt_ghz", info.bandExtensionSkin},
-            {"dielectric_db_per_ghz", info.bandExtensionDielectric}};
+        result["band_extension_loss"] = {{"skin_db_per_sqrt_ghz", info.bandExtensionSkin},
+                                         {"dielectric_db_per_ghz", info.bandExtensionDielectric}};
         result["frequency_step_hz"] = info.frequencyStep;
         result["resolved_response_s"] = info.resolvedResponse;
         result["response_span_limited"] = info.responseSpanLimited;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "FrequencyToImpulse.h"
 #include "InputError.h"
@@ -44,8 +43,10 @@ double LinePeak(const TouchstoneData& data, int from, int to) {
 double LineStrength(const TouchstoneData& data, const PortOrder& order) {
     double strength = 0;
     for (std::size_t k = 0; k < data.frequencies.size(); ++k) {
-        const double positive = std::abs(data.S(k, Port(order.farPositive), Port(order.nearPositive)));
-        const double negative = std::abs(data.S(k, Port(order.farNegative), Port(order.nearNegative)));
+        const double positive =
+            std::abs(data.S(k, Port(order.farPositive), Port(order.nearPositive)));
+        const double negative =
+            std::abs(data.S(k, Port(order.farNegative), Port(order.nearNegative)));
         strength = std::max(strength, std::min(positive, negative));
     }
     return strength;
@@ -185,9 +186,9 @@ std::vector<std::string> CheckThrough(const TouchstoneData& data, const PortOrde
     }
     const std::string& option = source.option;
     const double peak = Peak(through);
-    const std::string name = data.ports == 2 ? "S21"
-                                             : "the through response of " + option + " " +
-                                                   order.Text() + " (Sdd21)";
+    const std::string name =
+        data.ports == 2 ? "S21"
+                        : "the through response of " + option + " " + order.Text() + " (Sdd21)";
     Candidates candidates;
     double strength = 0;
     if (data.ports >= 4) {
@@ -195,8 +196,8 @@ std::vector<std::string> CheckThrough(const TouchstoneData& data, const PortOrde
         strength = LineStrength(data, order);
     }
     const Candidate& best = candidates.strength;
-    const bool betterLines = !best.pairing.empty() && best.value >= negligibleThrough &&
-                             best.value > 10 * strength;
+    const bool betterLines =
+        !best.pairing.empty() && best.value >= negligibleThrough && best.value > 10 * strength;
     const std::string advice = betterLines ? option + " " + best.pairing + " passes up to " +
                                                  Decibels(best.value) + " on each line"
                                            : "";
@@ -233,8 +234,8 @@ std::vector<std::string> CheckThrough(const TouchstoneData& data, const PortOrde
                     "otherwise";
         }
         if (data.ports > 2) {
-            text += "; " + option + " " + candidates.gain.pairing +
-                    " passes them with gain " + Gain(candidates.gain.value);
+            text += "; " + option + " " + candidates.gain.pairing + " passes them with gain " +
+                    Gain(candidates.gain.value);
         }
         if (source.lowBandMeasured) throw InputError(source.file, text);
         warnings.push_back(text + " (both gains extrapolated: the data starts at " +

@@ -116,9 +116,8 @@ public:
                                        " frequency points; at least two are needed");
         }
         if (noiseFirstLine != 0) {
-            data.notes.push_back("the noise parameters on lines " +
-                                 std::to_string(noiseFirstLine) + " to " +
-                                 std::to_string(noiseLastLine) +
+            data.notes.push_back("the noise parameters on lines " + std::to_string(noiseFirstLine) +
+                                 " to " + std::to_string(noiseLastLine) +
                                  " are skipped: only S-parameters are read");
         }
         data.version = version;

@@ -58,10 +58,10 @@ TouchstoneData ReadTouchstone(const std::string& path);
 // of Frequencies], values in any line layout,
 // [Reference] (one resistance for all ports), [Matrix Format] Full,
 // [Network Data]; information blocks and noise data are skipped. Skipped
-// noise data is named in `notes`. Comments ('!') anywhere. Every value must be finite after its unit and format are
-// applied, every magnitude at least 0 and at most largestTouchstoneMagnitude, every frequency at
-// least 0, above the one before and at most largestTouchstoneHertz, the reference positive. Throws
-// InputError "NAME:LINE: what is wrong" at the first fault.
+// noise data is named in `notes`. Comments ('!') anywhere. Every value must be finite after its
+// unit and format are applied, every magnitude at least 0 and at most largestTouchstoneMagnitude,
+// every frequency at least 0, above the one before and at most largestTouchstoneHertz, the
+// reference positive. Throws InputError "NAME:LINE: what is wrong" at the first fault.
 TouchstoneData ParseTouchstone(const std::string& text, const std::string& name);
 
 }  // namespace QuorvelZenthLink
