@@ -238,8 +238,9 @@ std::vector<std::string> CheckThrough(const TouchstoneData& data, const PortOrde
                     Gain(candidates.gain.value);
         }
         if (source.lowBandMeasured) throw InputError(source.file, text);
-        warnings.push_back(text + " (both gains extrapolated: the data starts at " +
-                           Hertz(data.frequencies.front()) + ")");
+        warnings.push_back(text +
+                           (data.ports == 2 ? " (extrapolated" : " (both gains extrapolated") +
+                           ": the data starts at " + Hertz(data.frequencies.front()) + ")");
     } else if (betterLines) {
         warnings.push_back(name + " peaks at " + Decibels(peak) + " and its lines pass up to " +
                            Decibels(strength) + ", while " + advice +
