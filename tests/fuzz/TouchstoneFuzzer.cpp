@@ -2,7 +2,8 @@
 // follow it: read, renormalise to 50 ohm, the through response and its
 // check, passivity, and of 8 ports or more the pairing of an aggressor and
 // its crosstalk. The first byte of the input names the file: '4' a .s4p,
-// '6' a .s6p, '8' a .s8p, anything else a .s2p; the rest is the file's text.
+// '6' a .s6p, '8' a .s8p, 'T' a .ts (its header gives the ports), anything
+// else a .s2p; the rest is the file's text.
 //
 // Besides the sanitizers' findings it stops on a broken promise: a fault
 // reported other than as InputError, or data read that breaks the reader's
@@ -19,6 +20,7 @@
 #include "InputError.h"
 #include "LinePairing.h"
 #include "ReferenceImpedance.h"
+#include "ThroughCheck.h"
 #include "ThroughResponse.h"
 #include "TouchstoneFile.h"
 
@@ -35,7 +37,7 @@ bool Finite(std::complex<double> value) {
 }
 
 void CheckRead(const TouchstoneData& data, std::size_t ports) {
-    Require(data.ports == ports);
+    Require(data.ports == ports && ports % 2 == 0 && ports >= 2 && ports <= largestTouchstonePorts);
     Require(data.version == 1 || data.version == 2);
     Require(data.frequencies.size() >= 2);
     Require(data.values.size() == data.frequencies.size() * ports * ports);
@@ -53,11 +55,13 @@ void CheckRead(const TouchstoneData& data, std::size_t ports) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
-    const std::size_t ports = bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
-    const std::string name = "fuzz.s" + std::to_string(ports) + "p";
+    const bool ts = bytes[0] == 'T';
+    const std::size_t named = bytes[0] == '4' ? 4 : bytes[0] == '6' ? 6 : bytes[0] == '8' ? 8 : 2;
+    const std::string name = ts ? "fuzz.ts" : "fuzz.s" + std::to_string(named) + "p";
     const std::string text(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     try {
         TouchstoneData data = ParseTouchstone(text, name);
+        const std::size_t ports = ts ? data.ports : named;
         CheckRead(data, ports);
         if (data.referenceOhms != analysisReferenceOhms) {
             Renormalise(data, analysisReferenceOhms, name);
@@ -66,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         const PortOrder order = PortOrder::Parse(ports == 4 ? "1-2,3-4" : "1-3,2-4");
         const std::vector<std::complex<double>> through = ThroughResponse(data, order);
         for (std::complex<double> value : through) Require(Finite(value));
-        CheckThrough(data, order, through, name);
+        ThroughSource source;
+        source.file = name;
+        CheckThrough(data, order, through, source);
         const Passivity passivity = WorstPassivity(data);
         Require(std::isfinite(passivity.largestSingularValue));
         if (ports >= 8) {
@@ -75,8 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
             Require(aggressors.size() == 1 && aggressors[0].farEnd);
             for (std::complex<double> value : CrosstalkResponse(data, aggressors[0].lines, order))
                 Require(Finite(value));
+            source.option = "--aggressor-lines";
+            source.taken = {1, 2, 3, 4};
+            source.lowBandMeasured = false;
             CheckThrough(data, aggressors[0].lines, ThroughResponse(data, aggressors[0].lines),
-                         name, "--aggressor-lines", {1, 2, 3, 4});
+                         source);
         }
     } catch (const InputError&) {
     }

@@ -26,20 +26,6 @@ using Complex = std::complex<double>;
 const double dt = 1.953125e-12;
 const double bitTime = 1.25e-10;
 
-std::string ErrorOf(const std::string& file, const std::string& lines = "1-3,2-4") {
-    try {
-        LoadTestChannel(file, lines);
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "";
-}
-
-bool HasWarning(const ChannelInfo& info, const std::string& part) {
-    return std::any_of(info.warnings.begin(), info.warnings.end(),
-                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
-}
-
 // The same three-point 2-port in Touchstone 1.0 and in the 2.0 layouts.
 const char* const twoPortV1 =
     "! a 2-port\n# MHz S RI R 50\n"
@@ -120,15 +106,17 @@ TEST(ChannelChecks, ThroughResponseWithoutALinkIsRefusedNamingThePairingToTry) {
     // Lines 1-2 and 3-4 read with the default pairing: nothing passes.
     const std::string wrong =
         folder.Write("pair.s4p", FourPortText(closedForm, 50e6, 600, "1-2,3-4", 0.0));
-    const std::string message = ErrorOf(wrong);
+    const std::string message = LoadError(wrong);
     EXPECT_NE(message.find("is zero at every frequency"), std::string::npos) << message;
     EXPECT_NE(message.find("--lines 1-2,3-4"), std::string::npos) << message;
-    EXPECT_EQ(ErrorOf(wrong, "1-2,3-4"), "");
+    EXPECT_EQ(LoadError(wrong, "1-2,3-4"), "");
 
-    // Coupled lines read with the wrong pairing pass a little: a warning.
+    // Coupled lines read with the wrong pairing pass a little: refused by
+    // their gain at 0 Hz (ChannelPairingTest.cpp).
     const std::string coupled =
         folder.Write("coupled.s4p", FourPortText(closedForm, 50e6, 3000, "1-2,3-4", 0.1));
-    EXPECT_TRUE(HasWarning(LoadTestChannel(coupled).info, "are the ports paired right?"));
+    EXPECT_NE(LoadError(coupled).find("passes almost nothing at low frequencies"),
+              std::string::npos);
     EXPECT_TRUE(LoadTestChannel(coupled, "1-2,3-4").info.warnings.empty());
 
     const struct {
@@ -140,7 +128,7 @@ TEST(ChannelChecks, ThroughResponseWithoutALinkIsRefusedNamingThePairingToTry) {
     for (const auto& c : twoPorts) {
         const std::string text = std::string("# GHz S RI\n1 0.1 0 ") + c.s21 + " " + c.s21 +
                                  " 0.1 0\n2 0.1 0 " + c.s21 + " " + c.s21 + " 0.1 0\n";
-        const std::string error = ErrorOf(folder.Write(c.name, text));
+        const std::string error = LoadError(folder.Write(c.name, text));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
@@ -192,7 +180,8 @@ TEST(ChannelChecks, BandLimitedDataIsWarnedAboutWithAnEstimateThatBoundsTheError
         const Channel channel = LoadTestChannel(folder.Write(
             "short.s2p",
             TwoPortText(closedForm, 50e6, count, "GHz", TouchstoneFormat::RealImaginary)));
-        EXPECT_TRUE(HasWarning(channel.info, "above -20 dB")) << count;
+        EXPECT_TRUE(HasWarning(channel.info, "may change the pulse response by up to about"))
+            << count;
         const double* h = channel.matrix.column(0);
         // The trapezoid rule over the bit: its own error is far below 1 %.
         double sum = 0, peak = 0, worst = 0;

@@ -147,8 +147,18 @@ TEST(ChannelInput, ChecksOfAChannelThatLoadsAreRecordedInTheSummary) {
     EXPECT_EQ(channel["reference_ohms"], 75);
     EXPECT_EQ(channel["analysed_at_reference_ohms"], 50);
     EXPECT_GT(channel["band_limit_error_estimate"].get<double>(), 0.05);
+    EXPECT_GT(channel["band_extension_loss"]["dielectric_db_per_ghz"].get<double>() +
+                  channel["band_extension_loss"]["skin_db_per_sqrt_ghz"].get<double>(),
+              0);
+    EXPECT_EQ(channel["frequency_step_hz"], 50e6);
+    EXPECT_GE(channel["resolved_response_s"].get<double>(), 2 / 50e6);
+    EXPECT_EQ(channel["response_span_limited"], false);
+    EXPECT_EQ(channel["largest_reciprocity_difference"], 0);
+    EXPECT_LT(channel["extrapolated_low_band_share"].get<double>(), 0.05);
+    EXPECT_GE(channel["causal_window_error_estimate"].get<double>(), 0);
     ASSERT_FALSE(channel["warnings"].empty());
-    EXPECT_NE(channel["warnings"][0].get<std::string>().find("above -20 dB"), std::string::npos);
+    EXPECT_NE(channel["warnings"][0].get<std::string>().find("may change the pulse response"),
+              std::string::npos);
 }
 
 TEST(ChannelInput, FilesAboveTheSizeBoundAreRefusedBeforeReading) {

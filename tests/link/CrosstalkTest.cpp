@@ -41,16 +41,6 @@ std::string EightPort(const ScratchFolder& folder, double aggressorThrough = 1.0
                                                    nearEnd, aggressorThrough, false));
 }
 
-std::string ErrorOf(const std::string& file, const std::vector<std::string>& aggressors,
-                    const std::string& lines = "1-3,2-4") {
-    try {
-        LoadTestChannel(file, lines, aggressors);
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 TEST(Crosstalk, EightPortReadsAlikeInBothVersionsAndRefusesAShortRowLine) {
     ScratchFolder folder;
     const ClosedFormChannel channel;
@@ -155,7 +145,7 @@ TEST(Crosstalk, WrongPairingsAreRefusedWithOneLine) {
         {"", {"5-7,6-8"}, "1-3,2-4", "the example channel is not one"},
     };
     for (const auto& c : cases) {
-        const std::string message = ErrorOf(c.file, c.aggressors, c.lines);
+        const std::string message = LoadError(c.file, c.lines, c.aggressors);
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
@@ -242,6 +232,12 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
         EXPECT_GE(with + statistical["eye_height_error_bound_v"].get<double>(),
                   without - 2 * aggressor["peak_v"].get<double>() - 1e-9);
 
+        // A linear model compresses no column more than another: the
+        // statistical penalty is the limiters' own.
+        EXPECT_NEAR(aggressor["weight_vs_limiters"].get<double>(), 1.0, 1e-9);
+        EXPECT_NEAR(statistical["crosstalk"]["eye_at_limiter_weight"]["eye_height_v"].get<double>(),
+                    with, 1e-12);
+
         // The receiver's input in the time-domain flow is what the columns
         // predict, the aggressor's share included.
         for (const char* figure : {"receiver", "link"}) {
@@ -252,6 +248,86 @@ TEST(Crosstalk, LinkOfFarAndNearEndAggressorsOnALinearModel) {
         }
         EXPECT_LT(summary["time_domain"]["eye_height_v"].get<double>(), without);
     }
+}
+
+// The time-domain aggressor sends bits of its own: a victim of seven
+// cursors and an aggressor cursor beside its main one, on Knob at its
+// defaults (every column and waveform unchanged), 4 samples a bit. Over
+// 4000 bits every victim pattern meets both aggressor bits, so the eye is
+// the worst case, c0 - sum |ck| - |x|, as the statistical flow finds it
+// too. An aggressor sending the victim's PRBS-7 63 bits later meets each
+// victim pattern with one bit only, and misses this worst case.
+TEST(Crosstalk, TheTimeDomainAggressorSendsPatternsOfItsOwn) {
+    const double cursors[] = {1, 0.15, -0.1, 0.12, -0.08, 0.1, 0.05};
+    const double aggressor = -0.2;
+    std::ostringstream text;
+    for (int n = 0; n < 32; ++n) {
+        const bool cursor = n >= 2 && (n - 2) % 4 == 0 && (n - 2) / 4 < 7;
+        text << (cursor ? cursors[(n - 2) / 4] * 1e12 : 0.0) << ' '
+             << (n == 2 ? aggressor * 1e12 : 0.0) << '\n';
+    }
+    ScratchFolder folder;
+    folder.Write("aggressor.txt", text.str());
+    const ToolRun run =
+        RunZenthLink("link --tx '" QZ_KNOB_LIBRARY "' --rx '" QZ_KNOB_LIBRARY
+                     "' --channel aggressor.txt --sample-interval 1e-12 --bit-time 4e-12 --out out",
+                     folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json summary;
+    std::ifstream(folder.File("out/summary.json")) >> summary;
+    double worst = cursors[0] - std::fabs(aggressor);
+    for (int k = 1; k < 7; ++k) worst -= std::fabs(cursors[k]);
+    EXPECT_NEAR(summary["time_domain"]["eye_height_v"].get<double>(), worst, 1e-9);
+    const nlohmann::json& statistical = summary["statistical"];
+    EXPECT_LE(statistical["eye_height_v"].get<double>(), worst + 1e-12);
+    EXPECT_GE(statistical["eye_height_v"].get<double>() +
+                  statistical["eye_height_error_bound_v"].get<double>(),
+              worst - 1e-12);
+    const nlohmann::json pattern = summary["time_domain"]["aggressor_patterns"][0];
+    EXPECT_EQ(pattern["prbs"], 31);
+    EXPECT_EQ(pattern["start_bit"].get<std::uint64_t>(), ((std::uint64_t{1} << 31) - 1) / 2);
+}
+
+// Our models in their linear mode compress each column of AMI_Init by the
+// limiter at its own pulse peak, as their debug logs show ("peak of conv",
+// "peak of conv_nlti", column after column): the weight of the crosstalk
+// against the limiters is the product over both models of the aggressor
+// column's ratio over the through column's.
+TEST(Crosstalk, TheStatisticalPenaltyIsWeighedAgainstTheModelsLimiters) {
+    ScratchFolder folder;
+    const std::string file = EightPort(folder);
+    const ToolRun run = RunZenthLink(std::string("link --tx '" QZ_TRANSMITTER_LIBRARY
+                                                 "' --rx '" QZ_RECEIVER_LIBRARY "' --channel ") +
+                                         file + " --aggressor-lines 5-7,6-8 --bits 300 --out out",
+                                     folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    double expected = 1;
+    for (const char* log : {"out/tx_init_debug_log.txt", "out/rx_init_debug_log.txt"}) {
+        std::ifstream in(folder.File(log));
+        std::vector<double> ratios;
+        double linear = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("peak of conv = ", 0) == 0) linear = std::stod(line.substr(15));
+            if (line.rfind("peak of conv_nlti = ", 0) == 0)
+                ratios.push_back(std::stod(line.substr(20)) / linear);
+        }
+        ASSERT_EQ(ratios.size(), 2u) << log;
+        expected *= ratios[1] / ratios[0];
+    }
+    nlohmann::json summary;
+    std::ifstream(folder.File("out/summary.json")) >> summary;
+    const nlohmann::json& crosstalk = summary["statistical"]["crosstalk"];
+    const double weight = crosstalk["aggressors"][0]["weight_vs_limiters"].get<double>();
+    EXPECT_GT(weight, 1.5);
+    EXPECT_NEAR(weight, expected, 1e-4 * expected);
+    // Less crosstalk: an eye between the penalised one and the quiet one.
+    const double at = crosstalk["eye_at_limiter_weight"]["eye_height_v"].get<double>();
+    EXPECT_GT(at, summary["statistical"]["eye_height_v"].get<double>());
+    EXPECT_LE(at, crosstalk["eye_without_crosstalk"]["eye_height_v"].get<double>() +
+                      crosstalk["eye_without_crosstalk"]["eye_height_error_bound_v"].get<double>());
+    EXPECT_NE(run.out.find("aggressor 1: the statistical flow weighs its crosstalk"),
+              std::string::npos)
+        << run.out;
 }
 
 // The sweep sees crosstalk through the same statistical eye: Knob against

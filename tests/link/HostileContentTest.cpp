@@ -48,8 +48,11 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 
 // Each "KEY" of `text` replaced by its value.
 std::string Filled(std::string text, const std::map<std::string, std::string>& values) {
+    // The search goes on after each value put in, which may hold the key
+    // itself (a scratch folder whose random name ends in K, say).
     for (const auto& [key, value] : values) {
-        for (std::size_t at; (at = text.find(key)) != std::string::npos;) {
+        for (std::size_t at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + value.size())) {
             text.replace(at, key.size(), value);
         }
     }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "InputError.h"
+
 namespace QuorvelZenthLinkTest {
 
 namespace {
@@ -72,6 +74,78 @@ std::complex<double> ClosedFormChannel::Response(double f) const {
     return gain * std::polar(1.0, -2 * pi * f * delay) / (pole * pole * pole);
 }
 
+std::complex<double> LossyLine::Response(double f) const {
+    if (f == 0) return 1.0;
+    const double ghz = f * 1e-9;
+    const std::complex<double> loss =
+        skin * std::sqrt(std::complex<double>(0, ghz)) +
+        dielectric * ghz * std::complex<double>(1, -2 / pi * std::log(ghz));
+    return std::exp(-loss) * std::polar(1.0, -2 * pi * f * delay);
+}
+
+std::complex<double> CoupledPair::S(double f, int to, int from) const {
+    // A mode's line of impedance z between 50 ohm ports: reflection and
+    // transmission.
+    const auto mode = [f](const LossyLine& line, double z, std::complex<double>& reflection,
+                          std::complex<double>& transmission) {
+        const std::complex<double> t = line.Response(f);
+        const double rho = (z - 50) / (z + 50);
+        const std::complex<double> denominator = 1.0 - rho * rho * t * t;
+        reflection = rho * (1.0 - t * t) / denominator;
+        transmission = (1 - rho * rho) * t / denominator;
+    };
+    std::complex<double> evenReflection, evenThrough, oddReflection, oddThrough;
+    mode(even, evenOhms, evenReflection, evenThrough);
+    mode(odd, oddOhms, oddReflection, oddThrough);
+    const int a = std::min(to, from), b = std::max(to, from);
+    std::complex<double> value;
+    if (a == b)
+        value = (evenReflection + oddReflection) / 2.0;
+    else if ((a == 1 && b == 2) || (a == 3 && b == 4))
+        value = (evenReflection - oddReflection) / 2.0;
+    else if ((a == 1 && b == 3) || (a == 2 && b == 4))
+        value = (evenThrough + oddThrough) / 2.0;
+    else
+        value = (evenThrough - oddThrough) / 2.0;  // 1-4, 2-3: far-end coupling
+    return a == 2 && b == 4 ? secondLine * value : value;
+}
+
+// "# Hz S RI R 50" and a record at each frequency, starting with it.
+std::string RecordsInHertz(double first, double step, int count,
+                           const std::function<void(std::ostream&, double)>& record) {
+    std::ostringstream text;
+    text << "# Hz S RI R 50\n";
+    for (int k = 0; k < count; ++k) {
+        const double f = first + k * step;
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "%.12g", f);
+        text << frequency;
+        record(text, f);
+        text << '\n';
+    }
+    return text.str();
+}
+
+std::string TwoPortText(const std::function<std::complex<double>(double)>& through, double first,
+                        double step, int count, double reflection) {
+    return RecordsInHertz(first, step, count, [&](std::ostream& out, double f) {
+        const std::complex<double> value = through(f);
+        for (std::complex<double> element :
+             {std::complex<double>(reflection), value, value, std::complex<double>(reflection)})
+            Pair(out, element, TouchstoneFormat::RealImaginary);
+    });
+}
+
+std::string CoupledPairText(const CoupledPair& pair, double first, double step, int count) {
+    return RecordsInHertz(first, step, count, [&](std::ostream& out, double f) {
+        for (int row = 1; row <= 4; ++row) {
+            if (row > 1) out << '\n';
+            for (int column = 1; column <= 4; ++column)
+                Pair(out, pair.S(f, row, column), TouchstoneFormat::RealImaginary);
+        }
+    });
+}
+
 std::string TwoPortText(const ClosedFormChannel& channel, double step, int count,
                         const std::string& unit, TouchstoneFormat format) {
     static const char* const names[] = {"RI", "MA", "DB"};
@@ -95,6 +169,12 @@ std::string TwoPortText(const ClosedFormChannel& channel, double step, int count
 
 std::string FourPortText(const ClosedFormChannel& channel, double step, int count,
                          const std::string& lines, double coupling) {
+    return FourPortText([&](double f) { return channel.Response(f); }, step, count, lines,
+                        coupling);
+}
+
+std::string FourPortText(const std::function<std::complex<double>(double)>& response, double step,
+                         int count, const std::string& lines, double coupling) {
     // Ports by role: near and far end of line p and line n.
     int nearP, farP, nearN, farN;
     std::sscanf(lines.c_str(), "%d-%d,%d-%d", &nearP, &farP, &nearN, &farN);
@@ -102,7 +182,7 @@ std::string FourPortText(const ClosedFormChannel& channel, double step, int coun
     text << "# GHz S RI R 50\n";
     for (int k = 1; k <= count; ++k) {
         const double f = k * step;
-        const std::complex<double> through = channel.Response(f);
+        const std::complex<double> through = response(f);
         std::complex<double> s[5][5] = {};
         for (int port = 1; port <= 4; ++port) s[port][port] = 0.02;
         s[farP][nearP] = s[nearP][farP] = through;
@@ -170,6 +250,28 @@ std::string EightPortText(const ClosedFormChannel& channel, double step, int cou
     return text.str();
 }
 
+double ZeroHertzByHand(double f1, double f2, std::complex<double> h1, std::complex<double> h2) {
+    const double magnitude = std::abs(h1) - (std::abs(h2) - std::abs(h1)) / (f2 - f1) * f1;
+    double step = std::arg(h2) - std::arg(h1);
+    step -= 2 * pi * std::round(step / (2 * pi));
+    double phase = std::arg(h1) - step / (f2 - f1) * f1;
+    phase -= 2 * pi * std::round(phase / (2 * pi));
+    const double clamped = std::min(std::max(magnitude, 0.0), std::max(1.0, std::abs(h1)));
+    return std::fabs(phase) <= pi / 2 ? clamped : -clamped;
+}
+
+std::vector<double> PulseOf(const double* impulse, std::size_t rows, std::size_t samplesPerBit,
+                            double dt) {
+    std::vector<double> pulse(rows + samplesPerBit - 1);
+    double sum = 0;
+    for (std::size_t n = 0; n < pulse.size(); ++n) {
+        if (n < rows) sum += impulse[n];
+        if (n >= samplesPerBit) sum -= impulse[n - samplesPerBit];
+        pulse[n] = sum * dt;
+    }
+    return pulse;
+}
+
 ToolRun RunZenthLink(const std::string& arguments, const ScratchFolder& folder,
                      long memoryLimitKb, long fileLimitBlocks) {
     const std::string out = folder.File("tool.out"), err = folder.File("tool.err");
@@ -195,6 +297,21 @@ std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::strin
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string LoadError(const std::string& file, const std::string& lines,
+                      const std::vector<std::string>& aggressors) {
+    try {
+        LoadTestChannel(file, lines, aggressors);
+    } catch (const QuorvelZenthLink::InputError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+bool HasWarning(const QuorvelZenthLink::ChannelInfo& info, const std::string& part) {
+    return std::any_of(info.warnings.begin(), info.warnings.end(),
+                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
 }
 
 QuorvelZenthLink::Channel LoadTestChannel(const std::string& file, const std::string& lines,

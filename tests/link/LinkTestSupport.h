@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,46 @@ std::string TwoPortText(const ClosedFormChannel& channel, double step, int count
 // differential through response is (1 - coupling) times the channel.
 std::string FourPortText(const ClosedFormChannel& channel, double step, int count,
                          const std::string& lines, double coupling);
+// The same of any response.
+std::string FourPortText(const std::function<std::complex<double>(double)>& response, double step,
+                         int count, const std::string& lines, double coupling);
+
+// A lossy line known in closed form, causal as a real one: skin loss
+// skin sqrt(j f) and dielectric loss dielectric f (1 - j (2/pi) ln f), f in
+// GHz (the dielectric loss with the phase that makes it causal), behind a
+// delay:
+//   H(f) = exp(-skin sqrt(j f) - dielectric f (1 - j (2/pi) ln f)) e^(-j 2 pi f delay).
+struct LossyLine {
+    double skin = 0.3;        // nepers per sqrt(GHz)
+    double dielectric = 0.1;  // nepers per GHz
+    double delay = 1e-9;
+
+    std::complex<double> Response(double f) const;
+};
+
+// Two coupled lines of a differential pair, 1 -> 3 and 2 -> 4 (ports 1 and 2
+// at the near end), from their even and odd modes: each mode a LossyLine of
+// its own impedance between 50 ohm ports, whose mismatch makes the strong
+// near-end coupling of tightly coupled lines (about -6 dB at its peak) and
+// whose different speeds the far-end coupling; both vanish at 0 Hz.
+struct CoupledPair {
+    double evenOhms = 80, oddOhms = 30;
+    LossyLine even{0.30, 0.10, 1.00e-9}, odd{0.32, 0.11, 0.95e-9};
+    // 0 to 1: how much line 2 -> 4 passes of what the pair would (0: dead).
+    double secondLine = 1;
+
+    // S(to, from), ports 1 to 4.
+    std::complex<double> S(double f, int to, int from) const;
+};
+
+// Touchstone 1.0 text, frequencies in Hz, RI, of a 2-port whose S21 = S12 is
+// `through` and S11 = S22 `reflection`, at `count` frequencies from `first`
+// on in steps of `step`.
+std::string TwoPortText(const std::function<std::complex<double>(double)>& through, double first,
+                        double step, int count, double reflection = 0.05);
+
+// The same of the coupled pair, as a 4-port.
+std::string CoupledPairText(const CoupledPair& pair, double first, double step, int count);
 
 // A crosstalk path known in closed form: `gain` times the channel, `delay`
 // later.
@@ -76,6 +117,17 @@ std::string EightPortText(const ClosedFormChannel& channel, double step, int cou
                           const Coupling& farEnd, const Coupling& nearEnd, double aggressorThrough,
                           bool version2);
 
+// The value at 0 Hz of a response known at f1 < f2 as the guide says the
+// conversion makes it: the magnitude on the line through both points (0 to
+// max(1, |h1|)), positive when the phase line through them meets 0 Hz within
+// a quarter turn of a whole number of turns, else inverted.
+double ZeroHertzByHand(double f1, double f2, std::complex<double> h1, std::complex<double> h2);
+
+// The pulse response (one bit of 1 over `samplesPerBit` samples) of an
+// impulse sampled at dt, as a running sum.
+std::vector<double> PulseOf(const double* impulse, std::size_t rows, std::size_t samplesPerBit,
+                            double dt);
+
 struct ToolRun {
     int status = -1;
     std::string out, err;
@@ -96,5 +148,11 @@ std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::strin
 QuorvelZenthLink::Channel LoadTestChannel(const std::string& file,
                                           const std::string& lines = "1-3,2-4",
                                           const std::vector<std::string>& aggressors = {});
+
+// What LoadTestChannel refuses with, or "".
+std::string LoadError(const std::string& file, const std::string& lines = "1-3,2-4",
+                      const std::vector<std::string>& aggressors = {});
+// Whether a warning of the channel holds `part`.
+bool HasWarning(const QuorvelZenthLink::ChannelInfo& info, const std::string& part);
 
 }  // namespace QuorvelZenthLinkTest

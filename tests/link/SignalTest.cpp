@@ -66,6 +66,20 @@ TEST(Prbs, SevenAndFifteenHaveFullPeriods) {
     EXPECT_THROW(Prbs(9), std::invalid_argument);
 }
 
+// A jump lands where as many steps one by one land, in every order and
+// across periods.
+TEST(Prbs, SkipIsAsManyStepsAtOnce) {
+    for (int order : {7, 15, 31}) {
+        for (std::uint64_t count : {0ull, 1ull, 126ull, 127ull, 1000ull, 40000ull, 123457ull}) {
+            Prbs stepped(order), jumped(order);
+            for (std::uint64_t i = 0; i < count; ++i) stepped.Next();
+            jumped.Skip(count);
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(jumped.Next(), stepped.Next()) << order << " " << count;
+        }
+    }
+}
+
 TEST(StreamingConvolver, BlocksOfAnySizeGiveTheDirectConvolution) {
     const double dt = 2e-12;
     const QuorvelZenthSignal::ImpulseMatrix channel = QuorvelZenthHost::ExampleChannel(dt, 300, 0);

@@ -81,8 +81,16 @@ TEST(TouchstoneToImpulse, FourPortGivesTheDifferentialThroughInTheOrderGiven) {
             folder.Write("pair.s4p", FourPortText(closedForm, step, count, lines, coupling));
         EXPECT_LT(WorstError(LoadTestChannel(file, lines), closedForm, 1 - coupling), tolerance)
             << lines;
+        // The other pairing passes only coupling at 0 Hz: refused, naming this one.
         const std::string other = lines == "1-3,2-4" ? "1-2,3-4" : "1-3,2-4";
-        EXPECT_GT(WorstError(LoadTestChannel(file, other), closedForm, 1 - coupling), 0.5) << other;
+        try {
+            LoadTestChannel(file, other);
+            ADD_FAILURE() << other << " was taken";
+        } catch (const InputError& error) {
+            EXPECT_NE(std::string(error.what()).find("--lines " + lines + " passes them"),
+                      std::string::npos)
+                << error.what();
+        }
     }
 }
 

@@ -180,7 +180,8 @@ TEST_P(ZenthLinkBadInput, OneErrorLineNonZeroExitNoSummary) {
     std::string path = folder.File(input.file);
     if (input.contents[0] != '\0') folder.Write(input.file, input.contents);
     const auto fill = [&](std::string text) {
-        for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) {
+        for (std::size_t at = text.find("FILE"); at != std::string::npos;
+             at = text.find("FILE", at + path.size())) {
             text.replace(at, 4, path);
         }
         return text;

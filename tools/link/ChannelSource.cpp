@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
 
 #include "ChannelChecks.h"
@@ -13,6 +12,7 @@
 #include "InputError.h"
 #include "LinePairing.h"
 #include "ReferenceImpedance.h"
+#include "ThroughCheck.h"
 #include "ThroughResponse.h"
 #include "TouchstoneFile.h"
 
@@ -20,53 +20,18 @@ namespace QuorvelZenthLink {
 
 namespace {
 
+// .sNp, or .ts (Touchstone 2.0's own).
 bool IsTouchstoneName(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.size() - dot < 4) return false;
+    if (dot == std::string::npos) return false;
     const std::string extension = path.substr(dot + 1);
+    if (extension.size() == 2 && std::tolower(static_cast<unsigned char>(extension[0])) == 't' &&
+        std::tolower(static_cast<unsigned char>(extension[1])) == 's')
+        return true;
+    if (extension.size() < 3) return false;
     return std::tolower(static_cast<unsigned char>(extension.front())) == 's' &&
            std::tolower(static_cast<unsigned char>(extension.back())) == 'p' &&
            std::isdigit(static_cast<unsigned char>(extension[1]));
-}
-
-std::string Percent(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2g %%", 100 * fraction);
-    return text;
-}
-
-// The checks of a converted channel that warn instead of refusing.
-void CheckConverted(const TouchstoneData& data, const std::vector<std::complex<double>>& through,
-                    const ImpulseConversion& conversion, const ConvertedImpulse& converted,
-                    ChannelInfo& info) {
-    const Passivity passivity = WorstPassivity(data);
-    info.largestSingularValue = passivity.largestSingularValue;
-    info.largestSingularValueFrequency = passivity.frequency;
-    if (passivity.largestSingularValue > passiveLimit) {
-        std::ostringstream text;
-        text << "not passive: the S matrix has a singular value of "
-             << passivity.largestSingularValue << " (above 1) at " << passivity.frequency * 1e-9
-             << " GHz, so the channel makes energy there";
-        info.warnings.push_back(text.str());
-    }
-    info.lastThroughMagnitude = std::abs(through.back());
-    info.bandLimitErrorEstimate =
-        BandLimitErrorEstimate(data.frequencies, through, conversion, converted);
-    if (info.lastThroughMagnitude > bandLimitedThrough) {
-        std::ostringstream text;
-        text << "the data stops at " << data.frequencies.back() * 1e-9 << " GHz while |H| is "
-             << 20 * std::log10(info.lastThroughMagnitude)
-             << " dB (above -20 dB): what lies beyond is left out; the pulse response may be off "
-             << "by up to about " << Percent(info.bandLimitErrorEstimate)
-             << " of its peak, with ringing before it; give data up to where |H| is below -20 dB";
-        info.warnings.push_back(text.str());
-    }
-    if (converted.discardedEnergy > causalEnergyLimit) {
-        info.warnings.push_back(
-            Percent(converted.discardedEnergy) +
-            " of the impulse's energy falls outside its causal window: the data is not causal, "
-            "stops too early in frequency, or --impulse-samples is too short");
-    }
 }
 
 // The impulse of one crosstalk response, as long as the through one.
@@ -102,20 +67,23 @@ Channel FromTouchstone(const ChannelOptions& options) {
     const std::vector<AggressorPair> aggressors =
         data.ports == 2 ? std::vector<AggressorPair>{}
                         : PairLines(order, options.aggressorLines, data.ports, options.file);
+    CheckBandCoversLink(data, options.bitTime, options.file);
     Channel channel;
     ChannelInfo& info = channel.info;
+    info.warnings = data.notes;
     info.referenceOhms = data.referenceOhms;
     if (data.referenceOhms != analysisReferenceOhms) {
         Renormalise(data, analysisReferenceOhms, options.file);
     }
     const std::vector<std::complex<double>> through = ThroughResponse(data, order);
-    const std::string pairingWarning = CheckThrough(data, order, through, options.file);
-    if (!pairingWarning.empty()) info.warnings.push_back(pairingWarning);
+    ThroughSource source;
+    source.file = options.file;
 
     ImpulseConversion conversion;
     conversion.sampleInterval = options.sampleInterval;
     conversion.bitTime = options.bitTime;
     conversion.samples = options.impulseSamples;
+    conversion.longestResponse = LongestResponseSamples(conversion);
     const ConvertedImpulse converted =
         ImpulseFromFrequencyResponse(data.frequencies, through, conversion);
     for (double value : converted.impulse) {
@@ -123,25 +91,29 @@ Channel FromTouchstone(const ChannelOptions& options) {
             throw InputError(options.file, "the impulse made from the data is not finite");
         }
     }
-    CheckConverted(data, through, conversion, converted, info);
+    CheckConverted(data, through, conversion, converted, options.file, info);
+    // A wrong pairing is refused only where the data measured the low band.
+    source.lowBandMeasured = info.extrapolatedLowBandShare <= extrapolatedLowBandLimit;
+    for (std::string& warning : CheckThrough(data, order, through, source))
+        info.warnings.push_back(std::move(warning));
 
     const std::size_t rows = converted.impulse.size();
     channel.matrix.rows = rows;
     channel.matrix.columns = 1 + aggressors.size();
     channel.matrix.values = converted.impulse;
+    source.option = "--aggressor-lines";
+    source.taken = {order.nearPositive, order.farPositive, order.nearNegative, order.farNegative};
     for (const AggressorPair& aggressor : aggressors) {
         const std::string name = "--aggressor-lines " + aggressor.lines.Text();
-        const std::string aggressorWarning = CheckThrough(
-            data, aggressor.lines, ThroughResponse(data, aggressor.lines), options.file,
-            "--aggressor-lines",
-            {order.nearPositive, order.farPositive, order.nearNegative, order.farNegative});
-        if (!aggressorWarning.empty()) info.warnings.push_back(aggressorWarning);
+        for (std::string& warning :
+             CheckThrough(data, aggressor.lines, ThroughResponse(data, aggressor.lines), source))
+            info.warnings.push_back(std::move(warning));
         const std::vector<std::complex<double>> crosstalk =
             CrosstalkResponse(data, aggressor.lines, order);
-        CrosstalkSource source{name, aggressor.lines.Text(), aggressor.farEnd, 0};
+        CrosstalkSource crosstalkSource{name, aggressor.lines.Text(), aggressor.farEnd, 0};
         for (const std::complex<double>& value : crosstalk)
-            source.peakGain = std::max(source.peakGain, std::abs(value));
-        info.crosstalk.push_back(source);
+            crosstalkSource.peakGain = std::max(crosstalkSource.peakGain, std::abs(value));
+        info.crosstalk.push_back(crosstalkSource);
         const std::vector<double> impulse =
             CrosstalkImpulse(data, crosstalk, conversion, rows, options.file, name);
         channel.matrix.values.insert(channel.matrix.values.end(), impulse.begin(), impulse.end());
@@ -157,6 +129,9 @@ Channel FromTouchstone(const ChannelOptions& options) {
     info.bandLimit = converted.bandLimit;
     info.dcValue = converted.dcValue;
     info.discardedEnergy = converted.discardedEnergy;
+    info.frequencyStep = converted.dataStep;
+    info.resolvedResponse = static_cast<double>(converted.resolvedSamples) * options.sampleInterval;
+    info.responseSpanLimited = converted.spanLimited;
     return channel;
 }
 

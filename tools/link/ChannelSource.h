@@ -48,10 +48,21 @@ struct ChannelInfo {
     double referenceOhms = 50;        // the file's; S-parameters are renormalised to 50 ohm
     double largestSingularValue = 0;  // of S over all frequencies: above 1 not passive
     double largestSingularValueFrequency = 0;  // Hz
-    double lastThroughMagnitude = 0;           // |H| at the last frequency of the file
-    // Estimated largest error of the channel's pulse response from the band
-    // limit, relative to its peak (see ChannelChecks.h).
+    double reciprocityDifference = 0;          // the largest |S(i, j) - S(j, i)| that counts
+    double reciprocityDifferenceFrequency = 0;  // Hz
+    double lastThroughMagnitude = 0;            // |H| at the last frequency of the file
+    // Estimated largest errors of the channel's pulse response relative to
+    // its peak (see ChannelChecks.h): from the band limit, with the band
+    // beyond continued by the loss fitted to the data's top half (dB per
+    // sqrt(GHz) and per GHz); from the causal window; and the share of the
+    // peak that the band below the first frequency, extrapolated, carries.
     double bandLimitErrorEstimate = 0;
+    double bandExtensionSkin = 0, bandExtensionDielectric = 0;
+    double causalWindowErrorEstimate = 0;
+    double extrapolatedLowBandShare = 0;
+    double frequencyStep = 0;           // Hz: the data's mean step in the band
+    double resolvedResponse = 0;        // s: the response after 0 that step resolves
+    bool responseSpanLimited = false;   // the response does not die out within it
     std::vector<std::string> warnings;  // printed as the channel loads
     // Column k + 1 of the matrix is crosstalk[k].
     std::vector<CrosstalkSource> crosstalk;

@@ -1,6 +1,7 @@
 #include "LinkAnalysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,22 @@ using QuorvelZenthSignal::PulseResponse;
 
 using QuorvelZenthHost::ModelSession;
 using QuorvelZenthSignal::ImpulseMatrix;
+
+InputError TooFewBits(const LinkSettings& settings, std::size_t impulseRows) {
+    return InputError("--bits " + std::to_string(settings.bits) +
+                      ": no bit observed after the link settles; this link needs more than " +
+                      std::to_string(settings.SettleBits(impulseRows) + 1) + " bits");
+}
+
+void CheckBitsCoverLink(const LinkSettings& settings, std::size_t impulseRows) {
+    if (settings.bits <= settings.SettleBits(impulseRows) + 1)
+        throw TooFewBits(settings, impulseRows);
+}
+
+std::uint64_t AggressorStart(std::size_t aggressor, std::size_t aggressors) {
+    const std::uint64_t period = (std::uint64_t{1} << aggressorPrbs) - 1;
+    return aggressor * (period / (aggressors + 1));
+}
 
 LinkAnalysis::LinkAnalysis(ModelSource& transmitter, ModelSource& receiver, const Channel& link,
                            const LinkSettings& linkSettings, const ParameterValues& txSettings,
@@ -69,6 +86,21 @@ void LinkAnalysis::Init(ModelSession& session, ModelSource& model, const Paramet
 
 namespace {
 
+// Far below any limiter's knee, far above the numbers' resolution.
+constexpr double probeScale = 1e-6;
+
+// The least-squares ratio of column `c` of `shaped` to the same column of
+// `probe`: how much more the shaping compressed it than the linear one.
+double Compression(const ImpulseMatrix& shaped, const std::vector<double>& probe, std::size_t c) {
+    double cross = 0, squares = 0;
+    for (std::size_t n = 0; n < shaped.rows; ++n) {
+        const double linear = probe[c * shaped.rows + n];
+        cross += shaped.column(c)[n] * linear;
+        squares += linear * linear;
+    }
+    return cross / squares;
+}
+
 ImpulseMatrix Columns(const ImpulseMatrix& from, const std::vector<std::size_t>& columns) {
     ImpulseMatrix matrix;
     matrix.rows = from.rows;
@@ -79,6 +111,18 @@ ImpulseMatrix Columns(const ImpulseMatrix& from, const std::vector<std::size_t>&
 }
 
 }  // namespace
+
+std::vector<double> LinkAnalysis::Probe(ModelSource& model, const ParameterValues& overrides,
+                                        const ImpulseMatrix& matrix) {
+    ImpulseMatrix small = matrix;
+    for (double& value : small.values) value *= probeScale;
+    ModelSession session(model.library());
+    const long result = session.Init(small, settings.sampleInterval, settings.bitTime,
+                                     model.ParameterString(overrides));
+    if (result != 1) return {};
+    for (double& value : small.values) value /= probeScale;
+    return small.values;
+}
 
 void LinkAnalysis::RunStatistical() {
     const std::size_t spb = settings.SamplesPerBit();
@@ -108,6 +152,10 @@ void LinkAnalysis::RunStatistical() {
             std::copy(own.values.begin(), own.values.end(), shaped.values.begin() +
                                                                  static_cast<long>(a * source.rows));
     }
+    // The probes run before the victim's instances, whose debug logs stay.
+    const bool weigh = settings.weighCrosstalk && source.columns > 1;
+    const std::vector<double> txProbe =
+        weigh ? Probe(tx, txOverrides, source) : std::vector<double>{};
     ImpulseMatrix matrix = Columns(source, victimSide);
     Init(txSession, tx, txOverrides, txInit, matrix);
     txImpulse.assign(matrix.column(0), matrix.column(0) + matrix.rows);
@@ -115,6 +163,9 @@ void LinkAnalysis::RunStatistical() {
         std::copy(matrix.column(i), matrix.column(i) + matrix.rows,
                   shaped.values.begin() + static_cast<long>(victimSide[i] * source.rows));
 
+    const std::vector<double> rxProbe =
+        weigh ? Probe(rx, rxOverrides, shaped) : std::vector<double>{};
+    const ImpulseMatrix txShaped = shaped;
     Init(rxSession, rx, rxOverrides, rxInit, shaped);
     linkMatrix = shaped;
     if (settings.measureConsistency) {
@@ -129,6 +180,24 @@ void LinkAnalysis::RunStatistical() {
     std::vector<double> pulse = PulseResponse(shaped.column(0), shaped.rows, spb, dt);
     if (!crosstalk.empty())
         quiet = std::make_unique<StatisticalEye>(pulse, spb, dt, settings.Eye());
+    if (!txProbe.empty() && !rxProbe.empty()) {
+        const auto compression = [&](std::size_t c) {
+            return Compression(txShaped, txProbe, c) * Compression(shaped, rxProbe, c);
+        };
+        std::vector<std::vector<double>> weighted = crosstalk;
+        for (std::size_t a = 1; a < shaped.columns; ++a) {
+            weights.push_back(compression(a) / compression(0));
+            for (double& value : weighted[a - 1]) value /= weights.back();
+        }
+        // A column of zeros has no compression to tell.
+        if (std::all_of(weights.begin(), weights.end(),
+                        [](double w) { return std::isfinite(w) && w > 0; })) {
+            limiterWeighted = std::make_unique<StatisticalEye>(pulse, spb, dt, settings.Eye(),
+                                                               std::move(weighted));
+        } else {
+            weights.clear();
+        }
+    }
     statistical = std::make_unique<StatisticalEye>(std::move(pulse), spb, dt, settings.Eye(),
                                                    std::move(crosstalk));
 }
@@ -145,7 +214,7 @@ void LinkAnalysis::RunTimeDomain() {
     // The picture spans the largest swing the statistical flow allows, and
     // a quarter more for what the waveform path does differently.
     const double swing = eye.reach();
-    const std::size_t settle = eye.pulse().size() / spb + 1;
+    const std::size_t settle = settings.SettleBits(linkMatrix.rows);
     timeDomain = std::make_unique<TimeDomainEye>(spb, settings.sampleInterval, eye.peak(), settle,
                                                  std::max(1.25 * swing, 1e-3), settings.eyeRows);
 
@@ -178,15 +247,11 @@ void LinkAnalysis::RunTimeDomain() {
         int bit = 0;
     };
     std::vector<std::unique_ptr<Aggressor>> aggressors;
-    const std::size_t period = (std::size_t{1} << settings.prbs) - 1;
     for (std::size_t a = 1; a < channel.matrix.columns; ++a) {
-        aggressors.push_back(std::make_unique<Aggressor>(settings.prbs, channel.matrix.column(a),
+        aggressors.push_back(std::make_unique<Aggressor>(aggressorPrbs, channel.matrix.column(a),
                                                          linkMatrix.column(a), channel.matrix.rows,
                                                          dt, settings.block));
-        // Another start in the sequence: the aggressors' bits are not the victim's.
-        const std::size_t skip =
-            a * std::min<std::size_t>(period / channel.matrix.columns, std::size_t{1} << 20);
-        for (std::size_t i = 0; i < skip; ++i) aggressors.back()->bits.Next();
+        aggressors.back()->bits.Skip(AggressorStart(a, channel.matrix.columns - 1));
     }
     JitteredStimulus stimulus(settings.jitterNoise, spb, dt);
     const std::size_t total = settings.bits * spb;

@@ -30,17 +30,6 @@ void PrintOpening(const char* flow, const EyeOpening& opening, double bitTime) {
         opening.threshold);
 }
 
-// Bits before the link settles are not observed; a waveform of no more
-// bits would give an eye of nothing.
-void CheckObserved(const TimeDomainEye& waveform, const StatisticalEye& statistical,
-                   const LinkSettings& settings) {
-    if (waveform.decidedBits() > 0) return;
-    const std::size_t settle = statistical.pulse().size() / settings.SamplesPerBit() + 1;
-    throw InputError("--bits " + std::to_string(settings.bits) +
-                     ": no bit observed after the link settles; this link needs more than " +
-                     std::to_string(settle + 1) + " bits");
-}
-
 // A number that is not finite must never reach a picture or summary.json.
 void CheckDefined(const EyeOpening& opening, const char* flow) {
     for (double value : {opening.height, opening.width, opening.phase, opening.threshold}) {
@@ -83,6 +72,24 @@ void PrintConsistency(const LinkAnalysis& link, const ModelSource& tx, const Mod
         strays.c_str(), Percent(link.linkConsistency()).c_str());
 }
 
+// How much the crosstalk penalty above overstates what the models' own
+// limiters do, where they compress the victim's column more than the
+// crosstalk's (SummaryJson's definitions say how).
+void PrintLimiterWeights(const LinkAnalysis& link, double bitTime) {
+    const std::vector<double>& weights = link.crosstalkWeights();
+    bool weighed = false;
+    for (std::size_t a = 0; a < weights.size(); ++a) {
+        if (std::fabs(weights[a] - 1) < 0.05) continue;
+        weighed = true;
+        std::printf(
+            "  aggressor %zu: the statistical flow weighs its crosstalk %.3g times what "
+            "the models' limiters give it beside the victim's signal\n",
+            a + 1, weights[a]);
+    }
+    if (weighed)
+        PrintOpening("at the limiters' weight", link.eyeAtLimiterWeight()->opening(), bitTime);
+}
+
 json CursorJson(const StatisticalEye& eye) {
     long first = 0;
     const std::vector<double> cursors = eye.Cursors(first);
@@ -114,11 +121,14 @@ int LinkCommand(const CommandOptions& options) {
     // statistical eye, and the time-domain eye's phase and flow check.
     for (const ModelSource* model : {tx.get(), rx.get()}) model->RequireImpulse("zenth-link link");
     TakeKitJitterNoise(settings, *tx, *rx);
+    if (tx->library().hasGetWave() && rx->library().hasGetWave())
+        CheckBitsCoverLink(settings, channel.matrix.rows);
     const std::string name = LinkName(*tx, channel.info, *rx);
     std::printf("link: %s\n  %zu samples of %g ps, %zu per bit of %g ps\n", name.c_str(),
                 channel.matrix.rows, settings.sampleInterval * 1e12, settings.SamplesPerBit(),
                 settings.bitTime * 1e12);
 
+    settings.weighCrosstalk = true;
     LinkAnalysis link(*tx, *rx, channel, settings);
     link.RunStatistical();
     for (const auto& [role, init] : {std::pair{"transmitter", &link.transmitterInit()},
@@ -145,6 +155,7 @@ int LinkCommand(const CommandOptions& options) {
                         source.name.c_str(), source.farEnd ? "far-end" : "near-end",
                         statistical.CrosstalkRms(a), statistical.CrosstalkPeak(a));
         }
+        PrintLimiterWeights(link, settings.bitTime);
     }
 
     link.RunTimeDomain();
@@ -154,7 +165,7 @@ int LinkCommand(const CommandOptions& options) {
     if (waveform == nullptr) {
         std::printf("time-domain flow skipped: %s\n", link.timeDomainSkipped().c_str());
     } else {
-        CheckObserved(*waveform, statistical, settings);
+        if (waveform->decidedBits() == 0) throw TooFewBits(settings, channel.matrix.rows);
         CheckDefined(waveform->Opening(), "time-domain");
         std::printf("time-domain flow (AMI_GetWave): %s, %zu observed at the sampling phase\n",
                     stimulus.c_str(), waveform->decidedBits());
@@ -196,8 +207,7 @@ int LinkCommand(const CommandOptions& options) {
     statisticalJson["pulse_peak_v"] =
         statistical.pulse().empty() ? 0.0 : statistical.pulse()[statistical.peak()];
     statisticalJson["cursors_at_sampling_phase"] = CursorJson(statistical);
-    statisticalJson["crosstalk"] =
-        CrosstalkJson(statistical, link.eyeWithoutCrosstalk(), channel.info, settings.bitTime);
+    statisticalJson["crosstalk"] = CrosstalkJson(link, channel.info, settings.bitTime);
     summary["statistical"] = statisticalJson;
     if (waveform == nullptr) {
         summary["time_domain"] = {{"ran", false}, {"reason", link.timeDomainSkipped()}};
@@ -208,6 +218,7 @@ int LinkCommand(const CommandOptions& options) {
         timeDomain["bits"] = settings.bits;
         timeDomain["block_samples"] = settings.block;
         timeDomain["observed_bits"] = waveform->decidedBits();
+        timeDomain["aggressor_patterns"] = AggressorPatternsJson(link.aggressors());
         timeDomain["lowest_v"] = waveform->lowest();
         timeDomain["highest_v"] = waveform->highest();
         timeDomain["samples_outside_picture"] = waveform->clipped();

@@ -34,8 +34,17 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
         result["analysed_at_reference_ohms"] = 50;
         result["largest_singular_value"] = info.largestSingularValue;
         result["largest_singular_value_hz"] = info.largestSingularValueFrequency;
+        result["largest_reciprocity_difference"] = info.reciprocityDifference;
+        result["largest_reciprocity_difference_hz"] = info.reciprocityDifferenceFrequency;
         result["last_through_magnitude"] = info.lastThroughMagnitude;
         result["band_limit_error_estimate"] = info.bandLimitErrorEstimate;
+        result["band_extension_loss"] = {{"skin_db_per_sqrt_ghz", info.bandExtensionSkin},
+                                         {"dielectric_db_per_ghz", info.bandExtensionDielectric}};
+        result["frequency_step_hz"] = info.frequencyStep;
+        result["resolved_response_s"] = info.resolvedResponse;
+        result["response_span_limited"] = info.responseSpanLimited;
+        result["causal_window_error_estimate"] = info.causalWindowErrorEstimate;
+        result["extrapolated_low_band_share"] = info.extrapolatedLowBandShare;
     }
     json aggressors = json::array();
     for (const CrosstalkSource& source : info.crosstalk) {
@@ -53,13 +62,15 @@ json ChannelJson(const ChannelInfo& info, const Channel& channel) {
     return result;
 }
 
-json CrosstalkJson(const StatisticalEye& eye, const StatisticalEye* quiet,
-                   const ChannelInfo& info, double bitTime) {
+json CrosstalkJson(const LinkAnalysis& link, const ChannelInfo& info, double bitTime) {
+    const StatisticalEye& eye = link.statisticalEye();
+    const std::vector<double>& weights = link.crosstalkWeights();
     json aggressors = json::array();
     for (std::size_t a = 0; a < eye.crosstalk().size(); ++a) {
         json entry = {{"column", a + 1},
                       {"rms_v", eye.CrosstalkRms(a)},
-                      {"peak_v", eye.CrosstalkPeak(a)}};
+                      {"peak_v", eye.CrosstalkPeak(a)},
+                      {"weight_vs_limiters", a < weights.size() ? json(weights[a]) : json()}};
         if (a < info.crosstalk.size()) {
             entry["name"] = info.crosstalk[a].name;
             entry["kind"] = info.crosstalk[a].farEnd ? "far-end" : "near-end";
@@ -67,8 +78,20 @@ json CrosstalkJson(const StatisticalEye& eye, const StatisticalEye* quiet,
         aggressors.push_back(entry);
     }
     json result = {{"aggressors", aggressors}};
-    if (quiet != nullptr) result["eye_without_crosstalk"] = StatisticalJson(*quiet, bitTime);
+    if (const StatisticalEye* quiet = link.eyeWithoutCrosstalk())
+        result["eye_without_crosstalk"] = StatisticalJson(*quiet, bitTime);
+    const StatisticalEye* weighted = link.eyeAtLimiterWeight();
+    result["eye_at_limiter_weight"] = weighted ? StatisticalJson(*weighted, bitTime) : json();
     return result;
+}
+
+json AggressorPatternsJson(std::size_t aggressors) {
+    json patterns = json::array();
+    for (std::size_t a = 1; a <= aggressors; ++a) {
+        patterns.push_back(
+            {{"column", a}, {"prbs", aggressorPrbs}, {"start_bit", AggressorStart(a, aggressors)}});
+    }
+    return patterns;
 }
 
 json ModelJson(const ModelSource& model) {
@@ -165,7 +188,21 @@ json Definitions() {
          "victim's sampling phase, every sample one more cursor of the eye; rms_v is the rms of "
          "its crosstalk over its bits (the root of the sum of its cursors squared, over 2), "
          "peak_v the largest (the sum of their magnitudes, over 2); eye_without_crosstalk is the "
-         "same eye with the aggressors silent, while the statistical figures above include them"},
+         "same eye with the aggressors silent, while the statistical figures above include them. "
+         "The penalty is pessimistic where a model's AMI_Init compresses each column by its "
+         "limiter at that column's own pulse peak (the victim's much, a small crosstalk's "
+         "hardly), while its waveform's limiter compresses the crosstalk riding on the victim's "
+         "signal about as much as that signal: weight_vs_limiters is how many times more the "
+         "statistical flow weighs the aggressor's crosstalk against the victim than the "
+         "limiters do (the product over both models of its column's compression over the "
+         "through column's, each measured against AMI_Init on the column scaled down 10^6 "
+         "times; 1 for a linear model), and eye_at_limiter_weight the eye with each crosstalk "
+         "divided by its weight: the exact eye lies about between it and the figures above"},
+        {"time_domain.aggressor_patterns",
+         "each aggressor sends PRBS-31 (x^31 + x^28 + 1) from start_bit bits after the all-ones "
+         "state, at +-0.5 V without jitter: its period shares no factor with the victim's PRBS-7 "
+         "or PRBS-15 and outlasts any waveform, so the victim's patterns meet ever other "
+         "aggressor patterns, and the starts lie more than the longest waveform apart"},
         {"jitter",
          "Rj Gaussian rms, Dj uniform on [-Dj, Dj], DCD dual-Dirac at +-DCD, transmitter and "
          "receiver independent; the error ratio at a sampling phase is the jitter-weighted "

@@ -22,10 +22,12 @@ nlohmann::json SettingsJson(const LinkSettings& settings);
 nlohmann::json OpeningJson(const EyeOpening& opening, double bitTime);
 // The statistical eye's opening with its error bounds.
 nlohmann::json StatisticalJson(const StatisticalEye& eye, double bitTime);
-// Each aggressor's crosstalk at the eye's sampling phase and, when
-// `quiet` is given, the eye without crosstalk.
-nlohmann::json CrosstalkJson(const StatisticalEye& eye, const StatisticalEye* quiet,
-                             const ChannelInfo& info, double bitTime);
+// Each aggressor's crosstalk at the statistical eye's sampling phase, the
+// eye without crosstalk and, where measured, the weight of each crosstalk
+// against the models' limiters and the eye at those weights.
+nlohmann::json CrosstalkJson(const LinkAnalysis& link, const ChannelInfo& info, double bitTime);
+// The bits each aggressor sent in the time-domain flow.
+nlohmann::json AggressorPatternsJson(std::size_t aggressors);
 // Each model's AMI_GetWave output against its AMI_Init prediction, after
 // the time-domain flow ran.
 nlohmann::json ConsistencyJson(const LinkAnalysis& link);

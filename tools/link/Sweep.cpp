@@ -107,13 +107,7 @@ std::string RunWaveform(ModelSource& transmitter, ModelSource& receiver, const C
     if (eye == nullptr) {
         throw std::runtime_error("time-domain flow skipped: " + link.timeDomainSkipped());
     }
-    if (eye->decidedBits() == 0) {
-        const std::size_t settle =
-            link.statisticalEye().pulse().size() / settings.link.SamplesPerBit() + 1;
-        throw InputError("--bits " + std::to_string(settings.link.bits) +
-                         ": no bit observed after the link settles; this link needs more than " +
-                         std::to_string(settle + 1) + " bits");
-    }
+    if (eye->decidedBits() == 0) throw TooFewBits(settings.link, channel.matrix.rows);
     const EyeOpening opening = eye->Opening();
     point.waveHeight = opening.height;
     point.waveWidth = opening.width;

@@ -146,6 +146,7 @@ int SweepCommand(const CommandOptions& options) {
                 throw InputError("--flow " + options.flow + ": " + model->whyNoGetWave());
             }
         }
+        CheckBitsCoverLink(link, longest);
     }
     const SweepGrid grid = SweepGrid::Parse(options.grid, *tx, *rx);
     const std::size_t total = grid.points() * channels.size();

@@ -22,9 +22,11 @@ constexpr std::size_t kValuesPerLine = 4;
 
 enum class Format { MagnitudeAngle, DecibelAngle, RealImaginary };
 
+// The port count the name gives, or 0 for a .ts file, whose header gives it.
 std::size_t PortsFromName(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
     const std::string extension = dot == std::string::npos ? "" : Upper(path.substr(dot));
+    if (extension == ".TS") return 0;
     std::size_t ports = 0;
     bool digits = extension.size() >= 4 && extension.size() <= 5 && extension[1] == 'S' &&
                   extension.back() == 'P' && extension[2] != '0';
@@ -35,7 +37,7 @@ std::size_t PortsFromName(const std::string& path) {
     if (!digits || ports % 2 != 0 || ports > largestTouchstonePorts) {
         throw InputError(path, "only Touchstone files named .s2p, .s4p, .s6p ... .s" +
                                    std::to_string(largestTouchstonePorts) +
-                                   "p (an even number of ports, pairs of lines) are read");
+                                   "p (an even number of ports, pairs of lines) or .ts are read");
     }
     return ports;
 }
@@ -54,10 +56,19 @@ public:
     void Line(const std::string& text, std::size_t line) {
         if (firstLine == 0) firstLine = line;
         if (version == 0) version = Upper(text).rfind("[VERSION]", 0) == 0 ? 2 : 1;
+        if (version == 1 && ports == 0) {
+            throw InputError(path, line,
+                             "a .ts file is Touchstone 2.0 and starts with [Version] 2.0; name a "
+                             "Touchstone 1.0 file .sNp");
+        }
         if (version == 2) {
             const TouchstoneHeader::Part part = header.part();
             if (part == TouchstoneHeader::Part::End) return;
-            if (text[0] == '[') return header.Keyword(text, line, line == firstLine);
+            if (text[0] == '[') {
+                header.Keyword(text, line, line == firstLine);
+                ports = header.portCount();
+                return;
+            }
             if (part == TouchstoneHeader::Part::Information) return;
             if (text[0] != '#' && header.ContinueReference(text, line)) return;
         }
@@ -76,7 +87,7 @@ public:
                 }
                 return;
             case TouchstoneHeader::Part::NoiseData:
-                return;
+                return SkipNoise(line);
             default:
                 throw InputError(path, line, "numbers outside [Network Data]");
         }
@@ -103,6 +114,11 @@ public:
         if (data.frequencies.size() < 2) {
             throw InputError(path, "has " + std::to_string(data.frequencies.size()) +
                                        " frequency points; at least two are needed");
+        }
+        if (noiseFirstLine != 0) {
+            data.notes.push_back("the noise parameters on lines " + std::to_string(noiseFirstLine) +
+                                 " to " + std::to_string(noiseLastLine) +
+                                 " are skipped: only S-parameters are read");
         }
         data.version = version;
         data.ports = ports;
@@ -163,9 +179,37 @@ private:
         return std::min(kValuesPerLine, ports - before);
     }
 
+    void SkipNoise(std::size_t line) {
+        if (noiseFirstLine == 0) noiseFirstLine = line;
+        noiseLastLine = line;
+    }
+
+    // Touchstone 1.0 puts a 2-port's noise parameters after its network
+    // data, five numbers a line, the first frequency not above the last one
+    // of the network data.
+    bool NoiseParameters(const std::vector<double>& numbers, std::size_t line) {
+        constexpr std::size_t perLine = 5;
+        if (noiseFirstLine == 0) {
+            const bool starts = ports == 2 && !haveFrequency && numbers.size() == perLine &&
+                                !data.frequencies.empty() &&
+                                numbers[0] * frequencyScale <= data.frequencies.back();
+            if (!starts) return false;
+        } else if (numbers.size() != perLine || !(numbers[0] > noiseFrequency)) {
+            throw InputError(
+                path, line,
+                "noise parameters (from line " + std::to_string(noiseFirstLine) +
+                    " on) take five numbers a line at rising frequencies: frequency, minimum "
+                    "noise figure, reflection magnitude and angle, noise resistance");
+        }
+        noiseFrequency = numbers[0];
+        SkipNoise(line);
+        return true;
+    }
+
     void LineOfData(const std::string& text, std::size_t line) {
         std::vector<double> numbers;
         for (const std::string& token : Tokens(text)) numbers.push_back(Number(token, path, line));
+        if (NoiseParameters(numbers, line)) return;
         const bool first = rowsDone == 0;
         const std::size_t expected = (first ? 1 : 0) + 2 * ValuesPerLine();
         if (numbers.size() != expected) {
@@ -290,7 +334,7 @@ private:
     }
 
     const std::string& path;
-    const std::size_t ports;
+    std::size_t ports;  // 0 until the header of a .ts file gives it
     int version = 0;
     std::size_t firstLine = 0;
     double frequencyScale = 1e9;  // GHz unless the file says otherwise
@@ -306,6 +350,8 @@ private:
     bool haveFrequency = false, havePending = false;
     double pending = 0;
     std::size_t rowsDone = 0;
+    std::size_t noiseFirstLine = 0, noiseLastLine = 0;
+    double noiseFrequency = 0;  // of the last line of noise parameters, as written
 };
 
 }  // namespace

@@ -29,6 +29,8 @@ struct TouchstoneData {
     // ports x ports values per frequency, row after row: element (to, from)
     // is the wave leaving port `to` for a wave entering port `from`.
     std::vector<std::complex<double>> values;
+    // What the file holds besides the network data and was skipped, for the user.
+    std::vector<std::string> notes;
 
     // S parameter S<to><from> at frequency index `point`; ports count from 1.
     std::complex<double> S(std::size_t point, std::size_t to, std::size_t from) const {
@@ -45,18 +47,21 @@ constexpr std::size_t largestTouchstoneBytes = std::size_t{64} << 20;
 TouchstoneData ReadTouchstone(const std::string& path);
 
 // Reads Touchstone text, `name` being its file name: .sNp gives the port
-// count N, even and at most largestTouchstonePorts. Touchstone 1.0: at most
+// count N, even and at most largestTouchstonePorts; a .ts file is
+// Touchstone 2.0 and its [Number of Ports] gives it. Touchstone 1.0: at most
 // one option line, before the data; a 2-port record on one line; each row
 // of a larger matrix starts a line of its own, four values a line (a row of
-// 8 ports takes two lines). Touchstone 2.0 when [Version] 2.0 comes first:
+// 8 ports takes two lines); a 2-port's noise parameters (lines of five
+// numbers from a line whose frequency is not above the last one of the
+// network data) are skipped. Touchstone 2.0 when [Version] 2.0 comes first:
 // [Number of Ports] as the name says, [Two-Port Data Order] (2-port), [Number
 // of Frequencies], values in any line layout,
 // [Reference] (one resistance for all ports), [Matrix Format] Full,
-// [Network Data]; information blocks and noise data are skipped. Comments
-// ('!') anywhere. Every value must be finite after its unit and format are
-// applied, every magnitude at least 0 and at most largestTouchstoneMagnitude, every frequency at
-// least 0, above the one before and at most largestTouchstoneHertz, the reference positive. Throws
-// InputError "NAME:LINE: what is wrong" at the first fault.
+// [Network Data]; information blocks and noise data are skipped. Skipped
+// noise data is named in `notes`. Comments ('!') anywhere. Every value must be finite after its
+// unit and format are applied, every magnitude at least 0 and at most largestTouchstoneMagnitude,
+// every frequency at least 0, above the one before and at most largestTouchstoneHertz, the
+// reference positive. Throws InputError "NAME:LINE: what is wrong" at the first fault.
 TouchstoneData ParseTouchstone(const std::string& text, const std::string& name);
 
 }  // namespace QuorvelZenthLink

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InputError.h"
+#include "TouchstoneFile.h"
 #include "TouchstoneTokens.h"
 
 namespace QuorvelZenthLink {
@@ -38,7 +39,15 @@ void TouchstoneHeader::Keyword(const std::string& text, std::size_t line, bool f
         }
     } else if (keyword == "[NUMBER OF PORTS]") {
         const std::size_t count = Count(rest, keyword, line);
-        if (count != ports) {
+        if (ports == 0) {
+            if (count % 2 != 0 || count > largestTouchstonePorts) {
+                throw InputError(path, line,
+                                 "[Number of Ports] " + std::to_string(count) +
+                                     ": an even number of ports (pairs of lines) up to " +
+                                     std::to_string(largestTouchstonePorts) + " is read");
+            }
+            ports = count;
+        } else if (count != ports) {
             throw InputError(path, line,
                              "[Number of Ports] " + std::to_string(count) +
                                  " in a file whose name says " + std::to_string(ports) +
@@ -55,6 +64,10 @@ void TouchstoneHeader::Keyword(const std::string& text, std::size_t line, bool f
     } else if (keyword == "[NUMBER OF NOISE FREQUENCIES]") {
         Count(rest, keyword, line);
     } else if (keyword == "[REFERENCE]") {
+        if (ports == 0) {
+            throw InputError(path, line,
+                             "[Reference] before [Number of Ports], which a .ts file needs first");
+        }
         referencesWanted = ports;
         referenceLine = line;
         ContinueReference(rest, line);

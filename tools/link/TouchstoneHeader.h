@@ -12,6 +12,7 @@ class TouchstoneHeader {
 public:
     enum class Part { Header, Information, NetworkData, NoiseData, End };
 
+    // `portCount` 0: the file's name does not say (.ts), [Number of Ports] does.
     TouchstoneHeader(const std::string& file, std::size_t portCount)
         : path(file), ports(portCount) {}
 
@@ -25,6 +26,7 @@ public:
     void Finish(std::size_t lastLine) const;
 
     Part part() const { return current; }
+    std::size_t portCount() const { return ports; }
     bool networkDataSeen() const { return networkData; }
     std::size_t declaredFrequencies() const { return frequencies; }
     // 2-port records list S11 S12 S21 S22 (12_21) rather than S11 S21 S12 S22.
@@ -37,7 +39,7 @@ private:
                       std::size_t line) const;
 
     const std::string& path;
-    const std::size_t ports;
+    std::size_t ports;
     Part current = Part::Header;
     bool portsDeclared = false, networkData = false;
     std::size_t frequencies = 0;  // 0 until [Number of Frequencies]

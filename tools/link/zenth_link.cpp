@@ -122,8 +122,8 @@ void AddChannel(CLI::App& command, CommandOptions& options) {
     ChannelOptions& channel = options.channel;
     command.add_option("--channel", channel.file,
                        "impulse text file (one row per line, sampled at the sample interval) or "
-                       "Touchstone file (.s2p, .s4p ... .s64p; version 1.0 or 2.0); default: the "
-                       "built-in example");
+                       "Touchstone file (.s2p, .s4p ... .s64p, version 1.0 or 2.0; .ts); "
+                       "default: the built-in example");
     command
         .add_option("--lines,--s4p-lines", channel.s4pLines,
                     "the lines of the victim's differential pair in a Touchstone file, as "
@@ -281,10 +281,10 @@ int main(int argc, char** argv) {
     AddChannel(*sweep, options);
     // A sweep runs every point on each of its channels.
     sweep->remove_option(sweep->get_option("--channel"));
-    Repeatable(sweep->add_option(
-        "--channel", options.channels,
-        "impulse text file or Touchstone file (.s2p, .s4p), repeatable: every point runs on "
-        "each; default: the built-in example"));
+    Repeatable(sweep->add_option("--channel", options.channels,
+                                 "impulse text file or Touchstone file (.s2p ... .s64p, .ts), "
+                                 "repeatable: every point runs on each; default: the built-in "
+                                 "example"));
     sweep->add_option("--channel-list", options.channelList,
                       "a file naming channels, one path per line (relative to the file's "
                       "folder; # starts a comment)");

@@ -1,5 +1,6 @@
 #include "Prbs.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,44 @@ Prbs::Prbs(int length) : order(length) {
     tap = order == 7 ? 6 : order == 15 ? 14 : 28;
     mask = static_cast<std::uint32_t>((std::uint64_t{1} << order) - 1);
     state = mask;
+}
+
+namespace {
+
+// A linear map of the register's states over GF(2): column j is the image
+// of the state with only bit j set.
+using StateMap = std::array<std::uint32_t, 32>;
+
+std::uint32_t Apply(const StateMap& map, std::uint32_t state) {
+    std::uint32_t image = 0;
+    for (std::size_t j = 0; j < map.size(); ++j) {
+        if ((state >> j) & 1u) image ^= map[j];
+    }
+    return image;
+}
+
+// `second` after `first`.
+StateMap Compose(const StateMap& second, const StateMap& first) {
+    StateMap map{};
+    for (std::size_t j = 0; j < map.size(); ++j) map[j] = Apply(second, first[j]);
+    return map;
+}
+
+}  // namespace
+
+void Prbs::Skip(std::uint64_t count) {
+    // The step is linear in the state: its map, raised to `count` by squaring.
+    StateMap step{};
+    for (int j = 0; j < order; ++j) {
+        Prbs single(*this);
+        single.state = std::uint32_t{1} << j;
+        single.Next();
+        step[static_cast<std::size_t>(j)] = single.state;
+    }
+    for (; count > 0; count >>= 1) {
+        if (count & 1u) state = Apply(step, state);
+        step = Compose(step, step);
+    }
 }
 
 std::vector<int> PrbsBits(std::size_t count, int order) {

@@ -14,6 +14,11 @@ public:
     explicit Prbs(int order);  // throws std::invalid_argument for another order
     static bool Supported(int order) { return order == 7 || order == 15 || order == 31; }
 
+    // Moves the sequence on by `count` bits at once, as `count` calls of
+    // Next() would: a start far into a long sequence costs no more than one
+    // near its beginning.
+    void Skip(std::uint64_t count);
+
     int Next() {
         const std::uint32_t bit = ((state >> (order - 1)) ^ (state >> (tap - 1))) & 1u;
         state = ((state << 1) | bit) & mask;
