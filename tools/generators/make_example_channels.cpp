@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -62,15 +61,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        static const std::regex name("channel_([0-9]+)dB\\.s2p");
+        const std::string prefix = "channel_", suffix = "dB.s2p";
         for (int i = 1; i < argc; ++i) {
             const std::string path = argv[i];
-            std::smatch loss;
             const std::string file = std::filesystem::path(path).filename().string();
-            if (!std::regex_match(file, loss, name)) {
+            const bool named = file.size() > prefix.size() + suffix.size() &&
+                               file.compare(0, prefix.size(), prefix) == 0 &&
+                               file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+            const std::string loss =
+                named ? file.substr(prefix.size(), file.size() - prefix.size() - suffix.size())
+                      : std::string();
+            if (loss.empty() || loss.find_first_not_of("0123456789") != std::string::npos) {
                 throw std::runtime_error(file + " is not named channel_<N>dB.s2p");
             }
-            QuorvelZenthSignal::WriteTextFile(path, ChannelText(std::stod(loss[1])));
+            QuorvelZenthSignal::WriteTextFile(path, ChannelText(std::stod(loss)));
         }
     } catch (const std::exception& error) {
         std::cerr << "make_example_channels: " << error.what() << '\n';
